@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// Windows-1252, made a bijection over all 256 byte values: the five bytes
+// the code page leaves undefined map to the C1 code points of the same value,
+// so any file loads and saves back byte for byte.
+std::u16string AnsiToUtf16(const std::string& ansi);
+
+// The reverse. A character the code page cannot hold becomes "?", one byte
+// per character (a surrogate pair is one character), as an ANSI edit field
+// does, so the result has as many bytes as the text has characters.
+std::string Utf16ToAnsi(const std::u16string& text);
+
+} // namespace platform

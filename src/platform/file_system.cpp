@@ -1,0 +1,75 @@
+#include "platform/file_system.h"
+
+#include <cerrno>
+#include <climits>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+int Result(int value) { return value < 0 ? -errno : value; }
+ssize_t Result(ssize_t value) { return value < 0 ? -errno : value; }
+
+class Posix final : public FileSystem {
+public:
+    int Open(const std::string& path, int flags, mode_t mode) override {
+        return Result(::open(path.c_str(), flags, mode));
+    }
+    ssize_t Read(int fd, void* buffer, size_t count) override {
+        return Result(::read(fd, buffer, count));
+    }
+    ssize_t Write(int fd, const void* buffer, size_t count) override {
+        return Result(::write(fd, buffer, count));
+    }
+    int Fsync(int fd) override { return Result(::fsync(fd)); }
+    int Close(int fd) override { return Result(::close(fd)); }
+    int Rename(const std::string& from, const std::string& to) override {
+        return Result(::rename(from.c_str(), to.c_str()));
+    }
+    int Unlink(const std::string& path) override { return Result(::unlink(path.c_str())); }
+    int Stat(const std::string& path, struct stat* info) override {
+        return Result(::stat(path.c_str(), info));
+    }
+    int Lstat(const std::string& path, struct stat* info) override {
+        return Result(::lstat(path.c_str(), info));
+    }
+    int ReadLink(const std::string& path, std::string* target) override {
+        char buffer[PATH_MAX];
+        const ssize_t length = ::readlink(path.c_str(), buffer, sizeof buffer);
+        if (length < 0) {
+            return -errno;
+        }
+        if (static_cast<size_t>(length) == sizeof buffer) {
+            return -ENAMETOOLONG;
+        }
+        target->assign(buffer, static_cast<size_t>(length));
+        return 0;
+    }
+    int Access(const std::string& path, int mode) override {
+        return Result(::access(path.c_str(), mode));
+    }
+    int Fchmod(int fd, mode_t mode) override { return Result(::fchmod(fd, mode)); }
+    int Fchown(int fd, uid_t owner, gid_t group) override {
+        return Result(::fchown(fd, owner, group));
+    }
+};
+
+FileSystem* current = nullptr;
+
+} // namespace
+
+FileSystem& PosixFileSystem() {
+    static Posix posix;
+    return posix;
+}
+
+FileSystem& CurrentFileSystem() { return current != nullptr ? *current : PosixFileSystem(); }
+
+ScopedFileSystem::ScopedFileSystem(FileSystem& replacement) : previous_(current) {
+    current = &replacement;
+}
+
+ScopedFileSystem::~ScopedFileSystem() { current = previous_; }
+
+} // namespace platform

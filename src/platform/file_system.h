@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+namespace platform {
+
+// The one seam through which every step that touches a file passes, so that
+// a test can fail any single step with a chosen errno. Each call returns what
+// its POSIX namesake returns, except that a failure gives -errno instead of
+// -1 with errno set.
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+
+    virtual int Open(const std::string& path, int flags, mode_t mode) = 0;
+    virtual ssize_t Read(int fd, void* buffer, size_t count) = 0;
+    virtual ssize_t Write(int fd, const void* buffer, size_t count) = 0;
+    virtual int Fsync(int fd) = 0;
+    virtual int Close(int fd) = 0;
+    virtual int Rename(const std::string& from, const std::string& to) = 0;
+    virtual int Unlink(const std::string& path) = 0;
+    virtual int Stat(const std::string& path, struct stat* info) = 0;
+    virtual int Lstat(const std::string& path, struct stat* info) = 0;
+    virtual int ReadLink(const std::string& path, std::string* target) = 0;
+    virtual int Access(const std::string& path, int mode) = 0;
+    virtual int Fchmod(int fd, mode_t mode) = 0;
+    virtual int Fchown(int fd, uid_t owner, gid_t group) = 0;
+};
+
+// The real file system.
+FileSystem& PosixFileSystem();
+
+// The file system the text-file routines use: the real one unless a test
+// has put another in place.
+FileSystem& CurrentFileSystem();
+
+// Puts `replacement` in place for as long as it lives.
+class ScopedFileSystem {
+public:
+    explicit ScopedFileSystem(FileSystem& replacement);
+    ~ScopedFileSystem();
+    ScopedFileSystem(const ScopedFileSystem&) = delete;
+    ScopedFileSystem& operator=(const ScopedFileSystem&) = delete;
+
+private:
+    FileSystem* previous_;
+};
+
+} // namespace platform

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace platform {
+
+// The exception every failed file step raises: a numeric code in the
+// Windows system-error numbering and the message text that code selects.
+class IoError : public std::runtime_error {
+public:
+    explicit IoError(int code);
+
+    int Code() const noexcept { return code_; }
+
+private:
+    int code_;
+};
+
+// The message text for a code, e.g. 5 -> "File access denied".
+std::string IoErrorMessage(int code);
+
+// Maps a POSIX errno onto the code the record file's message table expects.
+int IoCodeForErrno(int err) noexcept;
+
+// Raises the I/O error for a failed call that left `err` in errno.
+[[noreturn]] void RaiseIoError(int err);
+
+} // namespace platform

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Reads a text file line by line by the old DOS text-file rules: a CR ends a
+// line and an LF right after it belongs to that end, a lone LF is an ordinary
+// byte, Ctrl-Z ends the content, and every read past the end gives an empty
+// line. The file is read through once, in large blocks, as lines are asked
+// for, so a failed read surfaces at the line that needed it.
+class TextFileReader {
+public:
+    TextFileReader() = default;
+    ~TextFileReader();
+    TextFileReader(const TextFileReader&) = delete;
+    TextFileReader& operator=(const TextFileReader&) = delete;
+
+    // Opens `path` for reading. Returns false when it does not exist; any other
+    // failure raises the I/O error.
+    bool OpenExisting(const std::string& path);
+
+    // The next line, without its line end. Raises the I/O error when a read fails.
+    std::string ReadLine();
+
+    // Lets go of the file. Raises the I/O error when the close fails; the
+    // file is let go of either way.
+    void Close();
+
+private:
+    bool Fill();
+
+    int fd_ = -1;
+    std::vector<char> buffer_;
+    size_t position_ = 0;
+    size_t end_ = 0;
+    bool exhausted_ = false;
+    bool skipLeadingLf_ = false;
+};
+
+// Creates `path`, which must not exist yet, with mode 0600 and `content`.
+// On failure nothing is left behind and the I/O error is raised.
+void CreateTextFile(const std::string& path, const std::string& content);
+
+// Replaces the content of `path` with `content` so that the old file is
+// never emptied or cut short: the new bytes go to a temporary file beside the
+// target, which is synced and renamed over it. A symlink stays a link and its
+// target is replaced; the old mode and, where possible, owner are kept; a new
+// file gets mode 0600. A directory or a read-only target is refused before
+// anything is written. On failure the target is as it was, no temporary file
+// is left, and the I/O error is raised.
+void ReplaceTextFile(const std::string& path, const std::string& content);
+
+} // namespace platform

@@ -1,0 +1,39 @@
+#include "store/entry_table.h"
+
+#include <cassert>
+
+namespace store {
+namespace {
+
+size_t Index(int row) {
+    assert(row >= kFirstRow && row <= kLastRow);
+    return static_cast<size_t>(row - kFirstRow);
+}
+
+} // namespace
+
+const std::string& EntryTable::PlainPassword(int row) const { return plainPasswords_[Index(row)]; }
+
+void EntryTable::SetPlainPassword(int row, const std::string& text) {
+    plainPasswords_[Index(row)] = text;
+}
+
+void EntryTable::CapturePlainPasswords() {
+    for (int row = kFirstRow; row <= kLastRow; ++row) {
+        SetPlainPassword(row, PasswordText(row));
+    }
+}
+
+void EntryTable::RestorePlainPasswords() {
+    for (int row = kFirstRow; row <= kLastRow; ++row) {
+        SetPasswordText(row, PlainPassword(row));
+    }
+}
+
+void EntryTable::MaskPasswordFields() {
+    for (int row = kFirstRow; row <= kLastRow; ++row) {
+        SetPasswordText(row, std::string(PasswordText(row).size(), '*'));
+    }
+}
+
+} // namespace store

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace store {
+
+constexpr int kFirstRow = 1;
+constexpr int kLastRow = 6;
+
+enum class Location { Work, Home, School };
+
+inline constexpr const char* kMaskTrue = "True";
+inline constexpr const char* kMaskFalse = "False";
+
+// The six entries with the mask state. The visible cells are abstract: in
+// the running program the main window's controls are their only store, and
+// PlainEntryTable holds them as plain values. The slots and MaskFromFile are
+// shown nowhere, so they live here. Rows are numbered 1 to 6.
+class EntryTable {
+public:
+    EntryTable() = default;
+    virtual ~EntryTable() = default;
+    EntryTable(const EntryTable&) = delete;
+    EntryTable& operator=(const EntryTable&) = delete;
+
+    virtual std::string Service(int row) const = 0;
+    virtual void SetService(int row, const std::string& text) = 0;
+    virtual std::string LoginName(int row) const = 0;
+    virtual void SetLoginName(int row, const std::string& text) = 0;
+    virtual std::string PasswordText(int row) const = 0;
+    virtual void SetPasswordText(int row, const std::string& text) = 0;
+    virtual bool LocationFlag(int row, Location location) const = 0;
+    virtual void SetLocationFlag(int row, Location location, bool ticked) = 0;
+
+    // The ticked state of the Mask Passwords box. Setting it to the opposite
+    // state runs its click handler at once, nested in the call; setting the
+    // state it already has runs nothing.
+    virtual bool MaskFlag() const = 0;
+    virtual void SetMaskFlag(bool ticked) = 0;
+
+    const std::string& PlainPassword(int row) const;
+    void SetPlainPassword(int row, const std::string& text);
+    const std::string& MaskFromFile() const { return maskFromFile_; }
+    void SetMaskFromFile(const std::string& text) { maskFromFile_ = text; }
+
+    // Each slot receives its row's password text.
+    void CapturePlainPasswords();
+    // Each row's password text receives its slot.
+    void RestorePlainPasswords();
+    // Each row's password text becomes one "*" per character it holds.
+    void MaskPasswordFields();
+
+private:
+    std::array<std::string, kLastRow> plainPasswords_;
+    std::string maskFromFile_ = kMaskFalse;
+};
+
+} // namespace store

@@ -1,0 +1,169 @@
+#include "store/record_file.h"
+
+#include "platform/io_error.h"
+#include "platform/text_file.h"
+
+namespace store {
+namespace {
+
+constexpr std::string_view kSeparator = "|~|";
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kWork = "Work";
+constexpr std::string_view kHome = "Home";
+constexpr std::string_view kSchool = "School";
+
+// Splits the next field off the front of `rest`. Without a separator the
+// field is empty and so is every later one, since `rest` is then spent.
+std::string_view SplitField(std::string_view& rest) {
+    const size_t at = rest.find(kSeparator);
+    if (at == std::string_view::npos) {
+        rest = {};
+        return {};
+    }
+    const std::string_view field = rest.substr(0, at);
+    rest.remove_prefix(at + kSeparator.size());
+    return field;
+}
+
+RowLine RowOf(const EntryTable& table, int row) {
+    return {table.Service(row),
+            table.LoginName(row),
+            table.PasswordText(row),
+            table.LocationFlag(row, Location::Work),
+            table.LocationFlag(row, Location::Home),
+            table.LocationFlag(row, Location::School)};
+}
+
+// Loading ticks boxes but never unticks one.
+void FillRow(EntryTable& table, int row, const RowLine& line) {
+    table.SetService(row, line.service);
+    table.SetLoginName(row, line.loginName);
+    table.SetPasswordText(row, line.password);
+    const std::pair<bool, Location> flags[] = {
+        {line.work, Location::Work}, {line.home, Location::Home}, {line.school, Location::School}};
+    for (const auto& [ticked, location] : flags) {
+        if (ticked) {
+            table.SetLocationFlag(row, location, true);
+        }
+    }
+}
+
+// A load that stops after a "TRUE" first line must not leave the table
+// marked: the next tick would then neither capture nor mask, and slots that
+// were never captured would reach the fields and the file.
+class MarkReset {
+public:
+    explicit MarkReset(EntryTable& table) : table_(table) {}
+    ~MarkReset() {
+        if (!done_) {
+            table_.SetMaskFromFile(kMaskFalse);
+        }
+    }
+    MarkReset(const MarkReset&) = delete;
+    MarkReset& operator=(const MarkReset&) = delete;
+    void Done() { done_ = true; }
+
+private:
+    EntryTable& table_;
+    bool done_ = false;
+};
+
+} // namespace
+
+std::string DefaultRecordFile() {
+    std::string content;
+    for (int line = 0; line < 6; ++line) {
+        content += "|~||~||~||~|";
+        content += kLineEnd;
+    }
+    return content;
+}
+
+RowLine ParseRowLine(std::string_view line) {
+    RowLine row;
+    std::string_view rest = line;
+    row.service = SplitField(rest);
+    row.loginName = SplitField(rest);
+    row.password = SplitField(rest);
+    const std::string_view first = SplitField(rest);
+    if (first == kSchool) {
+        row.school = true;
+    } else if (first == kHome) {
+        row.home = true;
+        row.school = SplitField(rest) == kSchool;
+    } else if (first == kWork) {
+        row.work = true;
+        const std::string_view second = SplitField(rest);
+        if (second == kHome) {
+            row.home = true;
+            row.school = SplitField(rest) == kSchool;
+        } else {
+            row.school = second == kSchool;
+        }
+    }
+    return row;
+}
+
+std::string FormatRowLine(const RowLine& row) {
+    std::string line;
+    line.reserve(row.service.size() + row.loginName.size() + row.password.size() + 32);
+    for (const std::string* text : {&row.service, &row.loginName, &row.password}) {
+        line += *text;
+        line += kSeparator;
+    }
+    const std::pair<bool, std::string_view> keywords[] = {
+        {row.work, kWork}, {row.home, kHome}, {row.school, kSchool}};
+    for (const auto& [ticked, keyword] : keywords) {
+        if (ticked) {
+            line += keyword;
+            line += kSeparator;
+        }
+    }
+    line += ';';
+    return line;
+}
+
+std::string FormatRecordFile(const EntryTable& table) {
+    std::string content = table.MaskFlag() ? "TRUE" : "FALSE";
+    content += kLineEnd;
+    for (int row = kFirstRow; row <= kLastRow; ++row) {
+        content += FormatRowLine(RowOf(table, row));
+        content += kLineEnd;
+    }
+    return content;
+}
+
+void LoadRecordFile(EntryTable& table) {
+    table.SetMaskFromFile(kMaskFalse);
+    platform::TextFileReader file;
+    if (!file.OpenExisting(kRecordFileName)) {
+        platform::CreateTextFile(kRecordFileName, DefaultRecordFile());
+        if (!file.OpenExisting(kRecordFileName)) {
+            // Gone again between the creation and the reopening.
+            throw platform::IoError(2);
+        }
+    }
+    MarkReset markReset(table);
+    if (file.ReadLine() == "TRUE") {
+        table.SetMaskFromFile(kMaskTrue);
+    }
+    for (int row = kFirstRow; row <= kLastRow; ++row) {
+        FillRow(table, row, ParseRowLine(file.ReadLine()));
+    }
+    if (table.MaskFromFile() == kMaskTrue) {
+        table.SetMaskFlag(true);
+        table.CapturePlainPasswords();
+        table.MaskPasswordFields();
+    }
+    markReset.Done();
+    file.Close();
+}
+
+void SaveRecordFile(EntryTable& table) {
+    if (table.MaskFlag()) {
+        table.RestorePlainPasswords();
+    }
+    platform::ReplaceTextFile(kRecordFileName, FormatRecordFile(table));
+}
+
+} // namespace store

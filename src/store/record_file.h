@@ -1,0 +1,42 @@
+#pragma once
+
+#include "store/entry_table.h"
+
+#include <string>
+#include <string_view>
+
+namespace store {
+
+inline constexpr const char* kRecordFileName = "Password.Txt";
+
+// Six lines of "|~||~||~||~|" with CR LF, written when the record file is missing.
+std::string DefaultRecordFile();
+
+// One row as the record file holds it.
+struct RowLine {
+    std::string service = {};
+    std::string loginName = {};
+    std::string password = {};
+    bool work = false;
+    bool home = false;
+    bool school = false;
+
+    bool operator==(const RowLine&) const = default;
+};
+
+RowLine ParseRowLine(std::string_view line);
+std::string FormatRowLine(const RowLine& row);
+
+// The seven lines a save writes, from the table as it stands.
+std::string FormatRecordFile(const EntryTable& table);
+
+// Fills the table, in its first state, from the record file in the working
+// directory, creating the default file when it is missing, and turns the mask
+// on when the file's first line is "TRUE". A failed step raises the I/O error.
+void LoadRecordFile(EntryTable& table);
+
+// Writes the whole table back: the plain passwords, also when the mask is on.
+// A failed step raises the I/O error and leaves the file as it was.
+void SaveRecordFile(EntryTable& table);
+
+} // namespace store

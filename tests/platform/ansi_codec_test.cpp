@@ -1,0 +1,42 @@
+#include "platform/ansi_codec.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::AnsiToUtf16;
+using platform::Utf16ToAnsi;
+
+TEST(AnsiCodec, EveryByteRoundTrips) {
+    std::string all;
+    for (int byte = 0; byte < 256; ++byte) {
+        all.push_back(static_cast<char>(byte));
+    }
+    const std::u16string text = AnsiToUtf16(all);
+    ASSERT_EQ(text.size(), 256u);
+    EXPECT_EQ(Utf16ToAnsi(text), all);
+}
+
+TEST(AnsiCodec, KnownCharacters) {
+    const struct {
+        unsigned char byte;
+        char16_t character;
+    } cases[] = {
+        {0x41, u'A'},    {0x80, u'\u20AC'}, {0x81, u'\u0081'}, {0x8D, u'\u008D'},
+        {0x8F, u'\u008F'}, {0x90, u'\u0090'}, {0x9D, u'\u009D'}, {0x9F, u'\u0178'},
+        {0xA0, u'\u00A0'}, {0xE9, u'\u00E9'}, {0xFF, u'\u00FF'}, {0x99, u'\u2122'},
+    };
+    for (const auto& c : cases) {
+        const std::string byte(1, static_cast<char>(c.byte));
+        EXPECT_EQ(AnsiToUtf16(byte), std::u16string(1, c.character)) << int(c.byte);
+        EXPECT_EQ(Utf16ToAnsi(std::u16string(1, c.character)), byte) << int(c.byte);
+    }
+}
+
+TEST(AnsiCodec, CharacterOutsideCodePageBecomesOneQuestionMark) {
+    // Cyrillic, CJK, an emoji as a surrogate pair, and a lone surrogate.
+    const std::u16string text = u"a\u0416b\u4E2D\U0001F600c\xD800";
+    EXPECT_EQ(Utf16ToAnsi(text), "a?b??c?");
+}
+
+} // namespace

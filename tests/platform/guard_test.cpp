@@ -1,0 +1,50 @@
+#include "platform/guard.h"
+#include "platform/io_error.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+class GuardTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::SetErrorReporter([this](const std::string& m) { reported.push_back(m); });
+        platform::SetProcessEnder([this] { ++ended; });
+    }
+    void TearDown() override {
+        platform::SetErrorReporter(nullptr);
+        platform::SetProcessEnder(nullptr);
+    }
+    std::vector<std::string> reported;
+    int ended = 0;
+};
+
+TEST_F(GuardTest, ExceptionEndsHandlerAtFailingStepAndIsReported) {
+    std::vector<int> steps;
+    platform::RunGuarded([&] {
+        steps.push_back(1);
+        throw platform::IoError(5);
+        steps.push_back(2);
+    });
+    EXPECT_EQ(steps, std::vector<int>{1});
+    EXPECT_EQ(reported, std::vector<std::string>{"File access denied"});
+}
+
+TEST_F(GuardTest, HandlerThatReturnsReportsNothing) {
+    platform::RunGuarded([] {});
+    EXPECT_TRUE(reported.empty());
+}
+
+TEST_F(GuardTest, EndingTheProcessRunsNothingAfterItAndReportsNothing) {
+    bool after = false;
+    platform::RunGuarded([&] {
+        platform::EndProcess();
+        after = true;
+    });
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(after);
+    EXPECT_TRUE(reported.empty());
+}
+
+} // namespace

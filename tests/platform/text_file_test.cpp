@@ -1,0 +1,241 @@
+#include "faulty_file_system.h"
+#include "platform/io_error.h"
+#include "platform/text_file.h"
+#include "temp_dir.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Step = FaultyFileSystem::Step;
+namespace fs = std::filesystem;
+
+std::vector<std::string> ReadLines(const std::string& bytes, int count, size_t readLimit) {
+    TempWorkDir dir;
+    WriteFileBytes("f", bytes);
+    FaultyFileSystem faulty;
+    faulty.readLimit = readLimit;
+    platform::ScopedFileSystem scope(faulty);
+    platform::TextFileReader reader;
+    EXPECT_TRUE(reader.OpenExisting("f"));
+    std::vector<std::string> lines;
+    for (int i = 0; i < count; ++i) {
+        lines.push_back(reader.ReadLine());
+    }
+    reader.Close();
+    return lines;
+}
+
+TEST(TextFileReader, LineRules) {
+    using Lines = std::vector<std::string>;
+    const struct {
+        const char* name;
+        std::string bytes;
+        Lines lines;
+    } cases[] = {
+        {"CR LF", "a\r\nb\r\n", {"a", "b", "", ""}},
+        {"lone CR", "a\rb\r", {"a", "b", "", ""}},
+        {"lone LF is a byte", "a\nb\n", {"a\nb\n", "", "", ""}},
+        {"LF CR", "a\n\rb", {"a\n", "b", "", ""}},
+        {"CR CR LF", "a\r\r\nb", {"a", "", "b", ""}},
+        {"no final line end", "a\r\nb", {"a", "b", "", ""}},
+        {"Ctrl-Z ends content", std::string("a\r\nb\x1A" "c\r\nd\r\n"), {"a", "b", "", ""}},
+        {"Ctrl-Z at start", std::string("\x1A" "a\r\n"), {"", "", "", ""}},
+        {"empty file", "", {"", "", "", ""}},
+        {"NUL is a byte", std::string("a\0b\r\n", 5), {std::string("a\0b", 3), "", "", ""}},
+    };
+    // Reads of one byte and of two make every line end and Ctrl-Z straddle
+    // a block boundary.
+    for (const size_t limit : {size_t{0}, size_t{1}, size_t{2}}) {
+        for (const auto& c : cases) {
+            EXPECT_EQ(ReadLines(c.bytes, 4, limit), c.lines) << c.name << ", reads of " << limit;
+        }
+    }
+}
+
+TEST(TextFileReader, LongLinesStayWhole) {
+    const std::string longText(200000, 'x');
+    EXPECT_EQ(ReadLines(longText + "\r\n" + longText, 3, 0),
+              (std::vector<std::string>{longText, longText, ""}));
+}
+
+TEST(TextFileReader, MissingFileIsNoError) {
+    TempWorkDir dir;
+    platform::TextFileReader reader;
+    EXPECT_FALSE(reader.OpenExisting("absent"));
+}
+
+TEST(TextFileReader, FailedReadRaisesItsCode) {
+    TempWorkDir dir;
+    WriteFileBytes("f", "a\r\nb\r\n");
+    FaultyFileSystem faulty;
+    faulty.readLimit = 3;
+    faulty.FailAt(Step::Read, 2, EIO);
+    platform::ScopedFileSystem scope(faulty);
+    platform::TextFileReader reader;
+    ASSERT_TRUE(reader.OpenExisting("f"));
+    EXPECT_EQ(reader.ReadLine(), "a");
+    try {
+        reader.ReadLine();
+        FAIL() << "no error";
+    } catch (const platform::IoError& e) {
+        EXPECT_EQ(e.Code(), 1117);
+        EXPECT_STREQ(e.what(), "I/O error 1117");
+    }
+}
+
+// --- ReplaceTextFile -----------------------------------------------------
+
+struct SaveFailure {
+    Step step;
+    int nth;
+    int err;
+    int code;
+};
+
+class ReplaceTextFileFaults : public ::testing::TestWithParam<SaveFailure> {};
+
+TEST_P(ReplaceTextFileFaults, OldFileUntouchedAndNothingLeftBehind) {
+    const SaveFailure failure = GetParam();
+    TempWorkDir dir;
+    WriteFileBytes("target", "old content");
+    ASSERT_EQ(chmod("target", 0640), 0);
+    FaultyFileSystem faulty;
+    faulty.FailAt(failure.step, failure.nth, failure.err);
+    {
+        platform::ScopedFileSystem scope(faulty);
+        try {
+            platform::ReplaceTextFile("target", "new content");
+            FAIL() << "no error";
+        } catch (const platform::IoError& e) {
+            EXPECT_EQ(e.Code(), failure.code);
+        }
+    }
+    EXPECT_EQ(ReadFileBytes("target"), "old content");
+    EXPECT_EQ(dir.Listing(), "target");
+    struct stat info {};
+    ASSERT_EQ(stat("target", &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+std::string StepCaseName(const ::testing::TestParamInfo<SaveFailure>& info) {
+    return std::string(StepName(info.param.step)) + std::to_string(info.param.nth) + "_" +
+           std::to_string(info.param.code) + "_" + std::to_string(info.param.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryStep, ReplaceTextFileFaults,
+                         ::testing::Values(SaveFailure{Step::Lstat, 1, EACCES, 5},
+                                           SaveFailure{Step::Stat, 1, EIO, 1117},
+                                           SaveFailure{Step::Access, 1, EROFS, 5},
+                                           SaveFailure{Step::Open, 1, EMFILE, 4},
+                                           SaveFailure{Step::Write, 1, ENOSPC, 112},
+                                           SaveFailure{Step::Write, 1, EFBIG, 223},
+                                           SaveFailure{Step::Write, 1, EDQUOT, 112},
+                                           SaveFailure{Step::Fsync, 1, EIO, 1117},
+                                           SaveFailure{Step::Close, 1, EIO, 1117},
+                                           SaveFailure{Step::Rename, 1, EBUSY, 32}),
+                         StepCaseName);
+
+TEST(ReplaceTextFile, ShortWritesAndInterruptionsStillWriteEverything) {
+    TempWorkDir dir;
+    FaultyFileSystem faulty;
+    faulty.FailAt(Step::Write, 1, EINTR);
+    platform::ScopedFileSystem scope(faulty);
+    const std::string content(300000, 'q');
+    platform::ReplaceTextFile("target", content);
+    EXPECT_EQ(ReadFileBytes("target"), content);
+}
+
+TEST(ReplaceTextFile, NewFileGetsOwnerOnlyMode) {
+    TempWorkDir dir;
+    const mode_t oldMask = umask(0);
+    platform::ReplaceTextFile("target", "x");
+    umask(oldMask);
+    struct stat info {};
+    ASSERT_EQ(stat("target", &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+}
+
+TEST(ReplaceTextFile, SymlinkStaysALinkAndItsTargetIsReplaced) {
+    TempWorkDir dir;
+    fs::create_directory("real");
+    WriteFileBytes("real/file", "old");
+    fs::create_symlink("real/file", "link");
+    fs::create_symlink("link", "chain");
+    platform::ReplaceTextFile("chain", "new");
+    EXPECT_TRUE(fs::is_symlink("chain"));
+    EXPECT_TRUE(fs::is_symlink("link"));
+    EXPECT_EQ(ReadFileBytes("real/file"), "new");
+    EXPECT_EQ(dir.Listing(), "chain link real");
+}
+
+void ExpectRefused(const std::string& path, int code, const std::string& content = "new") {
+    try {
+        platform::ReplaceTextFile(path, content);
+        ADD_FAILURE() << "no error for " << path;
+    } catch (const platform::IoError& e) {
+        EXPECT_EQ(e.Code(), code) << path;
+    }
+}
+
+TEST(ReplaceTextFile, ReadOnlyTargetRefusedAlsoForRoot) {
+    // A file with no write bit stands for the read-only attribute: refused
+    // even where the process could write it (as root).
+    TempWorkDir dir;
+    WriteFileBytes("target", "old");
+    ASSERT_EQ(chmod("target", 0444), 0);
+    ExpectRefused("target", 5);
+    EXPECT_EQ(ReadFileBytes("target"), "old");
+    EXPECT_EQ(dir.Listing(), "target");
+}
+
+TEST(ReplaceTextFile, DirectoryTargetRefused) {
+    TempWorkDir dir;
+    fs::create_directory("target");
+    ExpectRefused("target", 5);
+    EXPECT_TRUE(fs::is_directory("target"));
+    EXPECT_EQ(dir.Listing(), "target");
+}
+
+TEST(ReplaceTextFile, MissingDirectoryIsInvalidFilename) {
+    TempWorkDir dir;
+    ExpectRefused("nowhere/target", 3);
+}
+
+TEST(ReplaceTextFile, FullDiskKeepsOldFile) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "mounting a small tmpfs needs root";
+    }
+    TempWorkDir dir;
+    fs::create_directory("small");
+    if (mount("tmpfs", "small", "tmpfs", 0, "size=64k") != 0) {
+        GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+    }
+    WriteFileBytes("small/target", "old");
+    ExpectRefused("small/target", 112, std::string(1 << 20, 'x'));
+    EXPECT_EQ(ReadFileBytes("small/target"), "old");
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator("small")) {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"target"});
+    umount("small");
+}
+
+TEST(CreateTextFile, FailedWriteLeavesNoFile) {
+    TempWorkDir dir;
+    FaultyFileSystem faulty;
+    faulty.FailAt(Step::Write, 1, ENOSPC);
+    platform::ScopedFileSystem scope(faulty);
+    EXPECT_THROW(platform::CreateTextFile("f", "abc"), platform::IoError);
+    EXPECT_EQ(dir.Listing(), "");
+}
+
+} // namespace

@@ -1,0 +1,122 @@
+#include "faulty_file_system.h"
+
+#include <algorithm>
+#include <unistd.h>
+
+namespace {
+platform::FileSystem& Real() { return platform::PosixFileSystem(); }
+} // namespace
+
+void FaultyFileSystem::FailAt(Step step, int nth, int err) {
+    failStep_ = step;
+    failNth_ = nth;
+    failErr_ = err;
+}
+
+int FaultyFileSystem::Calls(Step step) const {
+    const auto found = calls_.find(step);
+    return found == calls_.end() ? 0 : found->second;
+}
+
+bool FaultyFileSystem::Fails(Step step, int* err) {
+    const int count = ++calls_[step];
+    if (step == failStep_ && count == failNth_) {
+        *err = failErr_;
+        return true;
+    }
+    return false;
+}
+
+int FaultyFileSystem::Open(const std::string& path, int flags, mode_t mode) {
+    int err = 0;
+    return Fails(Step::Open, &err) ? -err : Real().Open(path, flags, mode);
+}
+
+ssize_t FaultyFileSystem::Read(int fd, void* buffer, size_t count) {
+    int err = 0;
+    if (readLimit != 0) {
+        count = std::min(count, readLimit);
+    }
+    return Fails(Step::Read, &err) ? -err : Real().Read(fd, buffer, count);
+}
+
+ssize_t FaultyFileSystem::Write(int fd, const void* buffer, size_t count) {
+    int err = 0;
+    return Fails(Step::Write, &err) ? -err : Real().Write(fd, buffer, count);
+}
+
+int FaultyFileSystem::Fsync(int fd) {
+    int err = 0;
+    return Fails(Step::Fsync, &err) ? -err : Real().Fsync(fd);
+}
+
+int FaultyFileSystem::Close(int fd) {
+    int err = 0;
+    if (Fails(Step::Close, &err)) {
+        // A failed close still lets go of the descriptor, as on Linux.
+        Real().Close(fd);
+        return -err;
+    }
+    return Real().Close(fd);
+}
+
+int FaultyFileSystem::Rename(const std::string& from, const std::string& to) {
+    int err = 0;
+    return Fails(Step::Rename, &err) ? -err : Real().Rename(from, to);
+}
+
+int FaultyFileSystem::Unlink(const std::string& path) {
+    int err = 0;
+    return Fails(Step::Unlink, &err) ? -err : Real().Unlink(path);
+}
+
+int FaultyFileSystem::Stat(const std::string& path, struct stat* info) {
+    int err = 0;
+    return Fails(Step::Stat, &err) ? -err : Real().Stat(path, info);
+}
+
+int FaultyFileSystem::Lstat(const std::string& path, struct stat* info) {
+    int err = 0;
+    return Fails(Step::Lstat, &err) ? -err : Real().Lstat(path, info);
+}
+
+int FaultyFileSystem::ReadLink(const std::string& path, std::string* target) {
+    return Real().ReadLink(path, target);
+}
+
+int FaultyFileSystem::Access(const std::string& path, int mode) {
+    int err = 0;
+    return Fails(Step::Access, &err) ? -err : Real().Access(path, mode);
+}
+
+int FaultyFileSystem::Fchmod(int fd, mode_t mode) { return Real().Fchmod(fd, mode); }
+
+int FaultyFileSystem::Fchown(int fd, uid_t owner, gid_t group) {
+    return Real().Fchown(fd, owner, group);
+}
+
+const char* StepName(FaultyFileSystem::Step step) {
+    switch (step) {
+    case FaultyFileSystem::Step::Open:
+        return "Open";
+    case FaultyFileSystem::Step::Read:
+        return "Read";
+    case FaultyFileSystem::Step::Write:
+        return "Write";
+    case FaultyFileSystem::Step::Fsync:
+        return "Fsync";
+    case FaultyFileSystem::Step::Close:
+        return "Close";
+    case FaultyFileSystem::Step::Rename:
+        return "Rename";
+    case FaultyFileSystem::Step::Unlink:
+        return "Unlink";
+    case FaultyFileSystem::Step::Stat:
+        return "Stat";
+    case FaultyFileSystem::Step::Lstat:
+        return "Lstat";
+    case FaultyFileSystem::Step::Access:
+        return "Access";
+    }
+    return "?";
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/file_system.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+// Passes every call to the real file system, except one chosen call of one
+// kind, which fails with a chosen errno without touching anything.
+class FaultyFileSystem final : public platform::FileSystem {
+public:
+    enum class Step { Open, Read, Write, Fsync, Close, Rename, Unlink, Stat, Lstat, Access };
+
+    // Fails the `nth` call (counting from 1) of `step` with `err`.
+    void FailAt(Step step, int nth, int err);
+    // How often each step was called.
+    int Calls(Step step) const;
+
+    int Open(const std::string& path, int flags, mode_t mode) override;
+    ssize_t Read(int fd, void* buffer, size_t count) override;
+    ssize_t Write(int fd, const void* buffer, size_t count) override;
+    int Fsync(int fd) override;
+    int Close(int fd) override;
+    int Rename(const std::string& from, const std::string& to) override;
+    int Unlink(const std::string& path) override;
+    int Stat(const std::string& path, struct stat* info) override;
+    int Lstat(const std::string& path, struct stat* info) override;
+    int ReadLink(const std::string& path, std::string* target) override;
+    int Access(const std::string& path, int mode) override;
+    int Fchmod(int fd, mode_t mode) override;
+    int Fchown(int fd, uid_t owner, gid_t group) override;
+
+    // Caps every read at this many bytes, to make lines span blocks.
+    size_t readLimit = 0;
+
+private:
+    bool Fails(Step step, int* err);
+
+    std::map<Step, int> calls_;
+    Step failStep_ = Step::Open;
+    int failNth_ = 0;
+    int failErr_ = 0;
+};
+
+const char* StepName(FaultyFileSystem::Step step);
