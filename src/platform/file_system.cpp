@@ -8,8 +8,12 @@
 namespace platform {
 namespace {
 
-int Result(int value) { return value < 0 ? -errno : value; }
-ssize_t Result(ssize_t value) { return value < 0 ? -errno : value; }
+int Result(int value) {
+    return value < 0 ? -errno : value;
+}
+ssize_t Result(ssize_t value) {
+    return value < 0 ? -errno : value;
+}
 
 class Posix final : public FileSystem {
 public:
@@ -31,6 +35,7 @@ public:
     int Stat(const std::string& path, struct stat* info) override {
         return Result(::stat(path.c_str(), info));
     }
+    int Fstat(int fd, struct stat* info) override { return Result(::fstat(fd, info)); }
     int Lstat(const std::string& path, struct stat* info) override {
         return Result(::lstat(path.c_str(), info));
     }
@@ -64,12 +69,16 @@ FileSystem& PosixFileSystem() {
     return posix;
 }
 
-FileSystem& CurrentFileSystem() { return current != nullptr ? *current : PosixFileSystem(); }
+FileSystem& CurrentFileSystem() {
+    return current != nullptr ? *current : PosixFileSystem();
+}
 
 ScopedFileSystem::ScopedFileSystem(FileSystem& replacement) : previous_(current) {
     current = &replacement;
 }
 
-ScopedFileSystem::~ScopedFileSystem() { current = previous_; }
+ScopedFileSystem::~ScopedFileSystem() {
+    current = previous_;
+}
 
 } // namespace platform

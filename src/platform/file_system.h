@@ -23,6 +23,7 @@ public:
     virtual int Rename(const std::string& from, const std::string& to) = 0;
     virtual int Unlink(const std::string& path) = 0;
     virtual int Stat(const std::string& path, struct stat* info) = 0;
+    virtual int Fstat(int fd, struct stat* info) = 0;
     virtual int Lstat(const std::string& path, struct stat* info) = 0;
     virtual int ReadLink(const std::string& path, std::string* target) = 0;
     virtual int Access(const std::string& path, int mode) = 0;

@@ -31,7 +31,9 @@ void Report(const std::string& message) {
 
 } // namespace
 
-void SetErrorReporter(ErrorReporter reporter) { Reporter() = std::move(reporter); }
+void SetErrorReporter(ErrorReporter reporter) {
+    Reporter() = std::move(reporter);
+}
 
 void RunGuarded(const std::function<void()>& handler) noexcept {
     try {
@@ -44,7 +46,9 @@ void RunGuarded(const std::function<void()>& handler) noexcept {
     }
 }
 
-void SetProcessEnder(ProcessEnder ender) { Ender() = std::move(ender); }
+void SetProcessEnder(ProcessEnder ender) {
+    Ender() = std::move(ender);
+}
 
 void EndProcess() {
     if (Ender()) {

@@ -55,6 +55,8 @@ int IoCodeForErrno(int err) noexcept {
     }
 }
 
-void RaiseIoError(int err) { throw IoError(IoCodeForErrno(err)); }
+void RaiseIoError(int err) {
+    throw IoError(IoCodeForErrno(err));
+}
 
 } // namespace platform

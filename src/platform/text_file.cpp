@@ -3,6 +3,7 @@
 #include "platform/file_system.h"
 #include "platform/io_error.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -12,7 +13,7 @@
 namespace platform {
 namespace {
 
-constexpr size_t kBlockSize = 64 * 1024;
+constexpr size_t kMinimumBuffer = 4096;
 constexpr char kCr = 13;
 constexpr char kLf = 10;
 constexpr char kCtrlZ = 26;
@@ -142,13 +143,19 @@ TextFileReader::~TextFileReader() {
 }
 
 bool TextFileReader::OpenExisting(const std::string& path) {
-    const int fd = CurrentFileSystem().Open(path, O_RDONLY | O_CLOEXEC, 0);
+    FileSystem& fs = CurrentFileSystem();
+    const int fd = fs.Open(path, O_RDONLY | O_CLOEXEC, 0);
     if (fd == -ENOENT) {
         return false;
     }
     ThrowIfFailed(fd);
     fd_ = fd;
-    buffer_.resize(kBlockSize);
+    struct stat info {};
+    ThrowIfFailed(fs.Fstat(fd, &info));
+    // One byte more than the file holds, so the read that finds the end
+    // needs no room of its own.
+    capacity_ = std::max(kMinimumBuffer, static_cast<size_t>(std::max<off_t>(info.st_size, 0)) + 1);
+    buffer_.reset(new char[capacity_]);
     return true;
 }
 
@@ -156,57 +163,63 @@ bool TextFileReader::Fill() {
     if (exhausted_) {
         return false;
     }
+    if (end_ == capacity_) {
+        // The file grew after it was opened.
+        std::unique_ptr<char[]> larger(new char[capacity_ * 2]);
+        std::memcpy(larger.get(), buffer_.get(), end_);
+        buffer_ = std::move(larger);
+        capacity_ *= 2;
+    }
     for (;;) {
-        const ssize_t n = CurrentFileSystem().Read(fd_, buffer_.data(), buffer_.size());
+        const ssize_t n = CurrentFileSystem().Read(fd_, buffer_.get() + end_, capacity_ - end_);
         if (n == -EINTR) {
             continue;
         }
         ThrowIfFailed(n);
-        position_ = 0;
-        end_ = static_cast<size_t>(n);
         if (n == 0) {
             exhausted_ = true;
             return false;
         }
-        if (skipLeadingLf_) {
-            skipLeadingLf_ = false;
-            if (buffer_[0] == kLf) {
-                position_ = 1;
-            }
-        }
+        end_ += static_cast<size_t>(n);
         return true;
     }
 }
 
-std::string TextFileReader::ReadLine() {
-    std::string line;
-    for (;;) {
-        if (position_ == end_ && !Fill()) {
-            return line;
-        }
-        const char* start = buffer_.data() + position_;
-        const size_t available = end_ - position_;
-        const void* cr = std::memchr(start, kCr, available);
-        const size_t span =
-            cr != nullptr ? static_cast<size_t>(static_cast<const char*>(cr) - start) : available;
-        if (const void* stop = std::memchr(start, kCtrlZ, span)) {
-            line.append(start, static_cast<size_t>(static_cast<const char*>(stop) - start));
-            exhausted_ = true;
-            position_ = end_ = 0;
-            return line;
-        }
-        line.append(start, span);
-        position_ += span;
-        if (cr != nullptr) {
+std::string_view TextFileReader::ReadLine() {
+    if (skipLeadingLf_) {
+        skipLeadingLf_ = false;
+        if ((position_ < end_ || Fill()) && buffer_[position_] == kLf) {
             ++position_;
+        }
+    }
+    const size_t start = position_;
+    size_t scanned = start;
+    for (;;) {
+        const char* base = buffer_.get();
+        const auto* cr = static_cast<const char*>(std::memchr(base + scanned, kCr, end_ - scanned));
+        const size_t lineEnd = cr != nullptr ? static_cast<size_t>(cr - base) : end_;
+        if (const auto* stop =
+                static_cast<const char*>(std::memchr(base + scanned, kCtrlZ, lineEnd - scanned))) {
+            // Nothing from here on is ever read.
+            exhausted_ = true;
+            position_ = end_ = static_cast<size_t>(stop - base);
+            return {base + start, position_ - start};
+        }
+        if (cr != nullptr) {
+            position_ = lineEnd + 1;
             if (position_ < end_) {
-                if (buffer_[position_] == kLf) {
+                if (base[position_] == kLf) {
                     ++position_;
                 }
             } else {
                 skipLeadingLf_ = true;
             }
-            return line;
+            return {base + start, lineEnd - start};
+        }
+        scanned = end_;
+        if (!Fill()) {
+            position_ = end_;
+            return {buffer_.get() + start, end_ - start};
         }
     }
 }

@@ -1,15 +1,17 @@
 #pragma once
 
+#include <memory>
 #include <string>
-#include <vector>
+#include <string_view>
 
 namespace platform {
 
 // Reads a text file line by line by the old DOS text-file rules: a CR ends a
 // line and an LF right after it belongs to that end, a lone LF is an ordinary
 // byte, Ctrl-Z ends the content, and every read past the end gives an empty
-// line. The file is read through once, in large blocks, as lines are asked
-// for, so a failed read surfaces at the line that needed it.
+// line. The file is read through once into one buffer sized to it, as lines
+// are asked for, so a failed read surfaces at the line that needed it and a
+// line is handed out in place, never copied.
 class TextFileReader {
 public:
     TextFileReader() = default;
@@ -21,8 +23,9 @@ public:
     // failure raises the I/O error.
     bool OpenExisting(const std::string& path);
 
-    // The next line, without its line end. Raises the I/O error when a read fails.
-    std::string ReadLine();
+    // The next line, without its line end; the view lasts until the next call.
+    // Raises the I/O error when a read fails.
+    std::string_view ReadLine();
 
     // Lets go of the file. Raises the I/O error when the close fails; the
     // file is let go of either way.
@@ -32,7 +35,8 @@ private:
     bool Fill();
 
     int fd_ = -1;
-    std::vector<char> buffer_;
+    std::unique_ptr<char[]> buffer_;
+    size_t capacity_ = 0;
     size_t position_ = 0;
     size_t end_ = 0;
     bool exhausted_ = false;

@@ -12,10 +12,12 @@ size_t Index(int row) {
 
 } // namespace
 
-const std::string& EntryTable::PlainPassword(int row) const { return plainPasswords_[Index(row)]; }
+const std::string& EntryTable::PlainPassword(int row) const {
+    return plainPasswords_[Index(row)];
+}
 
-void EntryTable::SetPlainPassword(int row, const std::string& text) {
-    plainPasswords_[Index(row)] = text;
+void EntryTable::SetPlainPassword(int row, std::string text) {
+    plainPasswords_[Index(row)] = std::move(text);
 }
 
 void EntryTable::CapturePlainPasswords() {

@@ -25,11 +25,11 @@ public:
     EntryTable& operator=(const EntryTable&) = delete;
 
     virtual std::string Service(int row) const = 0;
-    virtual void SetService(int row, const std::string& text) = 0;
+    virtual void SetService(int row, std::string text) = 0;
     virtual std::string LoginName(int row) const = 0;
-    virtual void SetLoginName(int row, const std::string& text) = 0;
+    virtual void SetLoginName(int row, std::string text) = 0;
     virtual std::string PasswordText(int row) const = 0;
-    virtual void SetPasswordText(int row, const std::string& text) = 0;
+    virtual void SetPasswordText(int row, std::string text) = 0;
     virtual bool LocationFlag(int row, Location location) const = 0;
     virtual void SetLocationFlag(int row, Location location, bool ticked) = 0;
 
@@ -40,7 +40,7 @@ public:
     virtual void SetMaskFlag(bool ticked) = 0;
 
     const std::string& PlainPassword(int row) const;
-    void SetPlainPassword(int row, const std::string& text);
+    void SetPlainPassword(int row, std::string text);
     const std::string& MaskFromFile() const { return maskFromFile_; }
     void SetMaskFromFile(const std::string& text) { maskFromFile_ = text; }
 

@@ -14,13 +14,23 @@ const PlainEntryTable::Row& PlainEntryTable::At(int row) const {
     return rows_[static_cast<size_t>(row - kFirstRow)];
 }
 
-std::string PlainEntryTable::Service(int row) const { return At(row).service; }
-void PlainEntryTable::SetService(int row, const std::string& text) { At(row).service = text; }
-std::string PlainEntryTable::LoginName(int row) const { return At(row).loginName; }
-void PlainEntryTable::SetLoginName(int row, const std::string& text) { At(row).loginName = text; }
-std::string PlainEntryTable::PasswordText(int row) const { return At(row).password; }
-void PlainEntryTable::SetPasswordText(int row, const std::string& text) {
-    At(row).password = text;
+std::string PlainEntryTable::Service(int row) const {
+    return At(row).service;
+}
+void PlainEntryTable::SetService(int row, std::string text) {
+    At(row).service = std::move(text);
+}
+std::string PlainEntryTable::LoginName(int row) const {
+    return At(row).loginName;
+}
+void PlainEntryTable::SetLoginName(int row, std::string text) {
+    At(row).loginName = std::move(text);
+}
+std::string PlainEntryTable::PasswordText(int row) const {
+    return At(row).password;
+}
+void PlainEntryTable::SetPasswordText(int row, std::string text) {
+    At(row).password = std::move(text);
 }
 
 bool PlainEntryTable::LocationFlag(int row, Location location) const {

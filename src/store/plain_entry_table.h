@@ -14,11 +14,11 @@ public:
     std::function<void()> onMaskFlagClick;
 
     std::string Service(int row) const override;
-    void SetService(int row, const std::string& text) override;
+    void SetService(int row, std::string text) override;
     std::string LoginName(int row) const override;
-    void SetLoginName(int row, const std::string& text) override;
+    void SetLoginName(int row, std::string text) override;
     std::string PasswordText(int row) const override;
-    void SetPasswordText(int row, const std::string& text) override;
+    void SetPasswordText(int row, std::string text) override;
     bool LocationFlag(int row, Location location) const override;
     void SetLocationFlag(int row, Location location, bool ticked) override;
     bool MaskFlag() const override { return maskFlag_; }

@@ -35,10 +35,10 @@ RowLine RowOf(const EntryTable& table, int row) {
 }
 
 // Loading ticks boxes but never unticks one.
-void FillRow(EntryTable& table, int row, const RowLine& line) {
-    table.SetService(row, line.service);
-    table.SetLoginName(row, line.loginName);
-    table.SetPasswordText(row, line.password);
+void FillRow(EntryTable& table, int row, RowLine line) {
+    table.SetService(row, std::move(line.service));
+    table.SetLoginName(row, std::move(line.loginName));
+    table.SetPasswordText(row, std::move(line.password));
     const std::pair<bool, Location> flags[] = {
         {line.work, Location::Work}, {line.home, Location::Home}, {line.school, Location::School}};
     for (const auto& [ticked, location] : flags) {

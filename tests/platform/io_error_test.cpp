@@ -10,10 +10,17 @@ TEST(IoError, MessageFollowsCode) {
         int code;
         const char* message;
     } cases[] = {
-        {2, "File not found"},      {3, "Invalid filename"},     {4, "Too many open files"},
-        {5, "File access denied"},  {100, "Read beyond end of file"}, {101, "Disk full"},
-        {106, "Invalid numeric input"}, {32, "I/O error 32"},    {112, "I/O error 112"},
-        {1117, "I/O error 1117"},   {0, "I/O error 0"},
+        {2, "File not found"},
+        {3, "Invalid filename"},
+        {4, "Too many open files"},
+        {5, "File access denied"},
+        {100, "Read beyond end of file"},
+        {101, "Disk full"},
+        {106, "Invalid numeric input"},
+        {32, "I/O error 32"},
+        {112, "I/O error 112"},
+        {1117, "I/O error 1117"},
+        {0, "I/O error 0"},
     };
     for (const auto& c : cases) {
         const platform::IoError error(c.code);
@@ -27,10 +34,10 @@ TEST(IoError, ErrnoMapsOntoCodes) {
         int err;
         int code;
     } cases[] = {
-        {ENOENT, 3},   {ENOTDIR, 3}, {ENAMETOOLONG, 3}, {EMFILE, 4},  {ENFILE, 4},
-        {EACCES, 5},   {EPERM, 5},   {EROFS, 5},        {EISDIR, 5},  {ETXTBSY, 5},
-        {EBUSY, 32},   {EWOULDBLOCK, 32}, {ENOSPC, 112}, {EDQUOT, 112}, {EFBIG, 223},
-        {EIO, 1117},   {ELOOP, 1117}, {EEXIST, 1117},
+        {ENOENT, 3}, {ENOTDIR, 3},      {ENAMETOOLONG, 3}, {EMFILE, 4},   {ENFILE, 4},
+        {EACCES, 5}, {EPERM, 5},        {EROFS, 5},        {EISDIR, 5},   {ETXTBSY, 5},
+        {EBUSY, 32}, {EWOULDBLOCK, 32}, {ENOSPC, 112},     {EDQUOT, 112}, {EFBIG, 223},
+        {EIO, 1117}, {ELOOP, 1117},     {EEXIST, 1117},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(platform::IoCodeForErrno(c.err), c.code) << "errno " << c.err;

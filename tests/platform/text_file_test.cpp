@@ -27,7 +27,7 @@ std::vector<std::string> ReadLines(const std::string& bytes, int count, size_t r
     EXPECT_TRUE(reader.OpenExisting("f"));
     std::vector<std::string> lines;
     for (int i = 0; i < count; ++i) {
-        lines.push_back(reader.ReadLine());
+        lines.emplace_back(reader.ReadLine());
     }
     reader.Close();
     return lines;
@@ -46,8 +46,14 @@ TEST(TextFileReader, LineRules) {
         {"LF CR", "a\n\rb", {"a\n", "b", "", ""}},
         {"CR CR LF", "a\r\r\nb", {"a", "", "b", ""}},
         {"no final line end", "a\r\nb", {"a", "b", "", ""}},
-        {"Ctrl-Z ends content", std::string("a\r\nb\x1A" "c\r\nd\r\n"), {"a", "b", "", ""}},
-        {"Ctrl-Z at start", std::string("\x1A" "a\r\n"), {"", "", "", ""}},
+        {"Ctrl-Z ends content",
+         std::string("a\r\nb\x1A"
+                     "c\r\nd\r\n"),
+         {"a", "b", "", ""}},
+        {"Ctrl-Z at start",
+         std::string("\x1A"
+                     "a\r\n"),
+         {"", "", "", ""}},
         {"empty file", "", {"", "", "", ""}},
         {"NUL is a byte", std::string("a\0b\r\n", 5), {std::string("a\0b", 3), "", "", ""}},
     };

@@ -70,7 +70,9 @@ TEST(EntryTable, CaptureMaskRestoreBringsBackExactlyWhatWasCaptured) {
 TEST(EntryTable, MaskFlagFiresClickOnlyOnChangeAndNested) {
     PlainEntryTable table;
     std::vector<bool> seen;
-    table.onMaskFlagClick = [&] { seen.push_back(table.MaskFlag()); };
+    table.onMaskFlagClick = [&] {
+        seen.push_back(table.MaskFlag());
+    };
     table.SetMaskFlag(true);
     EXPECT_EQ(seen, std::vector<bool>{true}) << "fired with the new state in place";
     table.SetMaskFlag(true);

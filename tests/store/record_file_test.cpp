@@ -29,8 +29,8 @@ std::string SevenLines(const std::string& flag, const std::array<std::string, 6>
     return content;
 }
 
-const std::string kClearedFile = SevenLines("FALSE", {kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow,
-                                                      kEmptyRow, kEmptyRow});
+const std::string kClearedFile =
+    SevenLines("FALSE", {kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow});
 
 RowLine RowOf(const PlainEntryTable& t, int row) {
     return {t.Service(row),
@@ -136,8 +136,8 @@ TEST_F(RecordFileTest, FlagLine) {
 }
 
 TEST_F(RecordFileTest, MaskStartCapturesThenMasks) {
-    Load(SevenLines("TRUE", {"a|~|b|~|secret|~|;", "|~||~|***|~|;", kEmptyRow, kEmptyRow,
-                             kEmptyRow, "|~||~|x|~|Work|~|;"}));
+    Load(SevenLines("TRUE", {"a|~|b|~|secret|~|;", "|~||~|***|~|;", kEmptyRow, kEmptyRow, kEmptyRow,
+                             "|~||~|x|~|Work|~|;"}));
     EXPECT_TRUE(table.MaskFlag());
     EXPECT_EQ(table.clicks, 1);
     EXPECT_EQ(table.PasswordText(1), "******");
@@ -197,8 +197,8 @@ TEST_F(RecordFileTest, SaveWritesSevenLinesAndRoundTrips) {
 }
 
 TEST_F(RecordFileTest, SaveWithMaskOnWritesTheSlotsNotTheFields) {
-    Load(SevenLines("TRUE", {"s|~|n|~|plain|~|;", kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow,
-                             kEmptyRow}));
+    Load(SevenLines("TRUE",
+                    {"s|~|n|~|plain|~|;", kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow}));
     table.SetPasswordText(1, "typed");
     table.SetPasswordText(2, "new");
     store::SaveRecordFile(table);
@@ -223,9 +223,8 @@ struct LoadFailure {
 };
 
 TEST(RecordFileLoadFailure, EveryStepRaisesItsCodeAndKeepsTheFile) {
-    const std::string existing = SevenLines(
-        "TRUE", {"a|~|b|~|pw|~|Home|~|;", "c|~|d|~|pw2|~|;", kEmptyRow, kEmptyRow, kEmptyRow,
-                 kEmptyRow});
+    const std::string existing = SevenLines("TRUE", {"a|~|b|~|pw|~|Home|~|;", "c|~|d|~|pw2|~|;",
+                                                     kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow});
     const LoadFailure cases[] = {
         {"open existing", true, Step::Open, 1, EACCES, 5},
         {"open existing, no handles", true, Step::Open, 1, EMFILE, 4},
@@ -270,8 +269,9 @@ TEST(RecordFileLoadFailure, EveryStepRaisesItsCodeAndKeepsTheFile) {
 
 TEST(RecordFileLoadFailure, ReadFailureAfterTrueLeavesLaterRowsEmptyAndMaskUsable) {
     TempWorkDir dir;
-    WriteFileBytes("Password.Txt", SevenLines("TRUE", {"a|~|b|~|pw|~|Home|~|;", "c|~|d|~|pw2|~|;",
-                                                       kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow}));
+    WriteFileBytes("Password.Txt",
+                   SevenLines("TRUE", {"a|~|b|~|pw|~|Home|~|;", "c|~|d|~|pw2|~|;", kEmptyRow,
+                                       kEmptyRow, kEmptyRow, kEmptyRow}));
     Table table;
     FaultyFileSystem faulty;
     faulty.readLimit = 30;
@@ -296,16 +296,14 @@ TEST(RecordFileSaveFailure, EveryStepKeepsTheOldFileAndLeavesNothingBehind) {
         int err;
         int code;
     } cases[] = {
-        {"open for writing", Step::Open, 1, EACCES, 5},
-        {"write", Step::Write, 1, ENOSPC, 112},
-        {"fsync", Step::Fsync, 1, EIO, 1117},
-        {"close", Step::Close, 1, EIO, 1117},
+        {"open for writing", Step::Open, 1, EACCES, 5}, {"write", Step::Write, 1, ENOSPC, 112},
+        {"fsync", Step::Fsync, 1, EIO, 1117},           {"close", Step::Close, 1, EIO, 1117},
         {"rename", Step::Rename, 1, EPERM, 5},
     };
     for (const auto& c : cases) {
         TempWorkDir dir;
-        const std::string old = SevenLines("TRUE", {"s|~|n|~|plain|~|;", kEmptyRow, kEmptyRow,
-                                                    kEmptyRow, kEmptyRow, kEmptyRow});
+        const std::string old = SevenLines(
+            "TRUE", {"s|~|n|~|plain|~|;", kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow});
         WriteFileBytes("Password.Txt", old);
         Table table;
         store::LoadRecordFile(table);
@@ -335,8 +333,8 @@ TEST(RecordFileSaveFailure, EveryStepKeepsTheOldFileAndLeavesNothingBehind) {
 // --- the real file system ------------------------------------------------
 
 TEST_F(RecordFileTest, ReadOnlyFileLoadsButSaveIsAccessDeniedAlsoForRoot) {
-    const std::string old = SevenLines("FALSE", {"s|~|n|~|p|~|;", kEmptyRow, kEmptyRow, kEmptyRow,
-                                                 kEmptyRow, kEmptyRow});
+    const std::string old = SevenLines(
+        "FALSE", {"s|~|n|~|p|~|;", kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow});
     WriteFileBytes("Password.Txt", old);
     ASSERT_EQ(chmod("Password.Txt", 0444), 0);
     store::LoadRecordFile(table);

@@ -74,10 +74,14 @@ TEST(RowLine, TextsThatHoldTheSeparatorShiftOnRereading) {
         {"service holds |~| and a password that is no keyword",
          {"a|~|b", "login", "secret", true, true, true},
          {"a", "b", "login"}},
-        {"service ends in |~", {"svc|~", "login", "pw", false, true}, {"svc", "~|login", "pw", false, true}},
+        {"service ends in |~",
+         {"svc|~", "login", "pw", false, true},
+         {"svc", "~|login", "pw", false, true}},
         {"password ends in |~", {"s", "n", "pw|~", true}, {"s", "n", "pw"}},
         {"texts with ; and trailing |", {"a;b", "c|", "d;|", true}, {"a;b", "c|", "d;|", true}},
-        {"bytes 128 to 255", {"\x80\xFF", "\xE9", "\x9D", false, false, true}, {"\x80\xFF", "\xE9", "\x9D", false, false, true}},
+        {"bytes 128 to 255",
+         {"\x80\xFF", "\xE9", "\x9D", false, false, true},
+         {"\x80\xFF", "\xE9", "\x9D", false, false, true}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ParseRowLine(FormatRowLine(c.saved)), c.loaded) << c.name;

@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 namespace {
-platform::FileSystem& Real() { return platform::PosixFileSystem(); }
+platform::FileSystem& Real() {
+    return platform::PosixFileSystem();
+}
 } // namespace
 
 void FaultyFileSystem::FailAt(Step step, int nth, int err) {
@@ -75,6 +77,11 @@ int FaultyFileSystem::Stat(const std::string& path, struct stat* info) {
     return Fails(Step::Stat, &err) ? -err : Real().Stat(path, info);
 }
 
+int FaultyFileSystem::Fstat(int fd, struct stat* info) {
+    int err = 0;
+    return Fails(Step::Fstat, &err) ? -err : Real().Fstat(fd, info);
+}
+
 int FaultyFileSystem::Lstat(const std::string& path, struct stat* info) {
     int err = 0;
     return Fails(Step::Lstat, &err) ? -err : Real().Lstat(path, info);
@@ -89,7 +96,9 @@ int FaultyFileSystem::Access(const std::string& path, int mode) {
     return Fails(Step::Access, &err) ? -err : Real().Access(path, mode);
 }
 
-int FaultyFileSystem::Fchmod(int fd, mode_t mode) { return Real().Fchmod(fd, mode); }
+int FaultyFileSystem::Fchmod(int fd, mode_t mode) {
+    return Real().Fchmod(fd, mode);
+}
 
 int FaultyFileSystem::Fchown(int fd, uid_t owner, gid_t group) {
     return Real().Fchown(fd, owner, group);
@@ -113,6 +122,8 @@ const char* StepName(FaultyFileSystem::Step step) {
         return "Unlink";
     case FaultyFileSystem::Step::Stat:
         return "Stat";
+    case FaultyFileSystem::Step::Fstat:
+        return "Fstat";
     case FaultyFileSystem::Step::Lstat:
         return "Lstat";
     case FaultyFileSystem::Step::Access:

@@ -10,7 +10,7 @@
 // kind, which fails with a chosen errno without touching anything.
 class FaultyFileSystem final : public platform::FileSystem {
 public:
-    enum class Step { Open, Read, Write, Fsync, Close, Rename, Unlink, Stat, Lstat, Access };
+    enum class Step { Open, Read, Write, Fsync, Close, Rename, Unlink, Stat, Fstat, Lstat, Access };
 
     // Fails the `nth` call (counting from 1) of `step` with `err`.
     void FailAt(Step step, int nth, int err);
@@ -25,6 +25,7 @@ public:
     int Rename(const std::string& from, const std::string& to) override;
     int Unlink(const std::string& path) override;
     int Stat(const std::string& path, struct stat* info) override;
+    int Fstat(int fd, struct stat* info) override;
     int Lstat(const std::string& path, struct stat* info) override;
     int ReadLink(const std::string& path, std::string* target) override;
     int Access(const std::string& path, int mode) override;

@@ -1,0 +1,96 @@
+// LoadRecordFile and SaveRecordFile on a record file whose eighteen texts are
+// 10,000 characters each, beside a floor that reads the same bytes raw and
+// scans them for CR. The load should stay within twice the floor.
+#include "store/plain_entry_table.h"
+#include "store/record_file.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+class BenchDir {
+public:
+    BenchDir() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "quillet-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            std::abort();
+        }
+        path_ = pattern;
+        std::filesystem::current_path(path_);
+        store::PlainEntryTable table;
+        for (int row = 1; row <= 6; ++row) {
+            table.SetService(row, std::string(10000, static_cast<char>('a' + row)));
+            table.SetLoginName(row, std::string(10000, static_cast<char>('A' + row)));
+            table.SetPasswordText(row, std::string(10000, static_cast<char>('0' + row)));
+            table.SetLocationFlag(row, store::Location::Home, true);
+        }
+        store::SaveRecordFile(table);
+    }
+    ~BenchDir() {
+        std::filesystem::current_path("/");
+        std::filesystem::remove_all(path_);
+    }
+    BenchDir(const BenchDir&) = delete;
+    BenchDir& operator=(const BenchDir&) = delete;
+
+private:
+    std::string path_;
+};
+
+BenchDir& Dir() {
+    static BenchDir dir;
+    return dir;
+}
+
+void BM_FloorReadAndScanForCr(benchmark::State& state) {
+    Dir();
+    static char buffer[64 * 1024];
+    for (auto _ : state) {
+        const int fd = ::open(store::kRecordFileName, O_RDONLY | O_CLOEXEC);
+        size_t lines = 0;
+        ssize_t n;
+        while ((n = ::read(fd, buffer, sizeof buffer)) > 0) {
+            const char* p = buffer;
+            const char* end = buffer + n;
+            while ((p = static_cast<const char*>(
+                        std::memchr(p, '\r', static_cast<size_t>(end - p)))) != nullptr) {
+                ++lines;
+                ++p;
+            }
+        }
+        ::close(fd);
+        benchmark::DoNotOptimize(lines);
+    }
+}
+BENCHMARK(BM_FloorReadAndScanForCr);
+
+void BM_LoadRecordFile(benchmark::State& state) {
+    Dir();
+    for (auto _ : state) {
+        store::PlainEntryTable table;
+        store::LoadRecordFile(table);
+        benchmark::DoNotOptimize(table.PasswordText(6).size());
+    }
+}
+BENCHMARK(BM_LoadRecordFile);
+
+void BM_SaveRecordFile(benchmark::State& state) {
+    Dir();
+    store::PlainEntryTable table;
+    store::LoadRecordFile(table);
+    for (auto _ : state) {
+        store::SaveRecordFile(table);
+    }
+}
+BENCHMARK(BM_SaveRecordFile);
+
+} // namespace
+
+BENCHMARK_MAIN();

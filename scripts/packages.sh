@@ -1,0 +1,33 @@
+# Sourced by the other scripts: installs Debian packages that are missing.
+
+# Packages needed to build Quillet and to run it.
+BUILD_PACKAGES=(build-essential cmake pkg-config qt6-base-dev libgl-dev
+                libgtest-dev libbenchmark-dev fonts-freefont-ttf fonts-liberation)
+# Packages the tests need besides: a virtual X display with a window manager,
+# and the tools that drive the program as a person would.
+TEST_PACKAGES=(xvfb xauth openbox xdotool xclip x11-utils)
+
+ensure_packages() {
+    local missing=()
+    local pkg
+    for pkg in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+            missing+=("$pkg")
+        fi
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+
+    local sudo=()
+    if [ "$(id -u)" -ne 0 ]; then
+        if ! command -v sudo >/dev/null 2>&1; then
+            echo "These Debian packages are missing and neither root nor sudo is available:" >&2
+            echo "  ${missing[*]}" >&2
+            return 1
+        fi
+        sudo=(sudo)
+    fi
+    echo "Installing: ${missing[*]}"
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
+        apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}

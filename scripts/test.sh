@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs what the tests need, builds Quillet twice (plain, and with
+# AddressSanitizer and UndefinedBehaviorSanitizer) and runs every test.
+# Exits non-zero when anything fails.
+set -euo pipefail
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# shellcheck source=packages.sh
+. "$top/scripts/packages.sh"
+ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+
+jobs=$(nproc)
+
+cmake -S "$top" -B "$top/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$top/build/test" -j"$jobs"
+ctest --test-dir "$top/build/test" --output-on-failure -j"$jobs" --timeout 300
+
+cmake -S "$top" -B "$top/build/sanitize" -DCMAKE_BUILD_TYPE=Debug -DQUILLET_SANITIZE=ON \
+    -DQUILLET_E2E=OFF >/dev/null
+cmake --build "$top/build/sanitize" -j"$jobs"
+ctest --test-dir "$top/build/sanitize" --output-on-failure -j"$jobs" --timeout 300
