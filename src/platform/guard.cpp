@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -14,6 +15,11 @@ struct ProcessEnded {};
 ErrorReporter& Reporter() {
     static ErrorReporter reporter;
     return reporter;
+}
+
+std::vector<std::function<void()>>& AfterFailureActions() {
+    static std::vector<std::function<void()>> actions;
+    return actions;
 }
 
 ProcessEnder& Ender() {
@@ -36,14 +42,32 @@ void SetErrorReporter(ErrorReporter reporter) {
 }
 
 void RunGuarded(const std::function<void()>& handler) noexcept {
+    // Each handler has its own list, also one nested in another.
+    std::vector<std::function<void()>> outer;
+    outer.swap(AfterFailureActions());
+    bool failed = true;
     try {
         handler();
+        failed = false;
     } catch (const ProcessEnded&) {
+        failed = false;
     } catch (const std::exception& error) {
         Report(error.what());
     } catch (...) {
         Report("Unknown exception");
     }
+    std::vector<std::function<void()>> actions;
+    actions.swap(AfterFailureActions());
+    outer.swap(AfterFailureActions());
+    if (failed) {
+        for (const auto& action : actions) {
+            action();
+        }
+    }
+}
+
+void AfterFailure(std::function<void()> action) {
+    AfterFailureActions().push_back(std::move(action));
 }
 
 void SetProcessEnder(ProcessEnder ender) {

@@ -1,0 +1,5 @@
+#include "app/start_up.h"
+
+int main(int, char** argv) {
+    return app::RunQuillet(argv[0]);
+}

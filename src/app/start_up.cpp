@@ -1,0 +1,107 @@
+#include "app/start_up.h"
+
+#include "app/error_box.h"
+#include "platform/guard.h"
+#include "ui/controls.h"
+#include "ui/help_window.h"
+#include "ui/main_window.h"
+
+#include <QApplication>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace app {
+namespace {
+
+// Hides every window, the most recent first, and ends with exit code 0.
+// Nothing is saved and nothing of the program runs on the way out.
+void EndNow() {
+    if (ui::Help != nullptr) {
+        ui::Help->hide();
+    }
+    if (ui::Password != nullptr) {
+        ui::Password->hide();
+    }
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
+// The end of a log-on, a terminal closing and Ctrl+C end the program at
+// once, without saving, like the end of a Windows log-on.
+extern "C" void EndOnSignal(int) {
+    _exit(0);
+}
+
+void InstallSignalEnds() {
+    struct sigaction action {};
+    action.sa_handler = EndOnSignal;
+    sigemptyset(&action.sa_mask);
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        sigaction(signal, &action, nullptr);
+    }
+}
+
+// Qt's X11 code calls exit(1) when the display connection breaks, which
+// for this program is the end of the session: it must end with 0 as well.
+extern "C" void EndWithZero() {
+    _exit(0);
+}
+
+// While the toolkit starts, its messages are held back: without a display
+// it would print several lines and abort, where one clear line is enough.
+QStringList* heldMessages = nullptr;
+
+void HoldMessage(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtFatalMsg) {
+        std::fputs("quillet: no graphical display could be opened; Quillet needs a desktop "
+                   "session to run.\n",
+                   stderr);
+        _exit(1);
+    }
+    if (heldMessages != nullptr) {
+        heldMessages->append(message);
+    }
+}
+
+} // namespace
+
+void InstallShell() {
+    platform::SetErrorReporter(ShowErrorBox);
+    platform::SetProcessEnder(EndNow);
+}
+
+void CreateWindows() {
+    auto* password = new ui::TPassword;
+    password->show();
+    new ui::THelp;
+}
+
+int RunQuillet(const char* programName) {
+    InstallSignalEnds();
+    std::atexit(EndWithZero);
+
+    // The command line is not read: the toolkit sees the program name alone.
+    int argc = 1;
+    char* argv[] = {const_cast<char*>(programName), nullptr};
+    QStringList held;
+    heldMessages = &held;
+    const QtMessageHandler previous = qInstallMessageHandler(HoldMessage);
+    QApplication application(argc, argv);
+    qInstallMessageHandler(previous);
+    heldMessages = nullptr;
+    for (const QString& message : held) {
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+    }
+
+    QApplication::setApplicationName(QStringLiteral("Quillet"));
+    ui::InstallFontSubstitutes();
+    QApplication::setWindowIcon(ui::MainIcon());
+    InstallShell();
+    CreateWindows();
+    QApplication::exec();
+    return 0;
+}
+
+} // namespace app

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+#include <string>
+
+class QCheckBox;
+class QFont;
+class QIcon;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+// The glue that gives Qt's widgets the behaviour of the controls the program
+// was designed with: fixed pixel geometry, designed names and fonts, ANSI
+// text, and pointer moves that end at the control they land on.
+namespace ui {
+
+// Maps the designed faces onto the installed ones whose widths come closest.
+void InstallFontSubstitutes();
+// "MS Sans Serif" 8 pt: a character height of 11 pixels.
+QFont DesignFont();
+// "Arial" 12 pt bold: a character height of 16 pixels.
+QFont HeadingFont();
+
+QIcon MainIcon();
+
+// Texts are ANSI bytes below the controls.
+QString ToDisplay(const std::string& ansi);
+std::string FromDisplay(const QString& text);
+
+// A label sized to its text, `height` high.
+QLabel* AddLabel(QWidget* parent, const char* name, const QString& text, int left, int top,
+                 int height);
+QLabel* AddPicture(QWidget* parent, const char* name, int left, int top);
+// An edit field without a length limit that holds only what the code page
+// can (anything else typed or pasted becomes "?").
+QLineEdit* AddEdit(QWidget* parent, const char* name, int left, int top, int width, int height);
+QCheckBox* AddCheckBox(QWidget* parent, const char* name, const QString& caption, int left, int top,
+                       int width, int height);
+QPushButton* AddButton(QWidget* parent, const char* name, const QString& caption, int left, int top,
+                       int width, int height);
+
+// left = (screen width - window width) / 2, top likewise, each at least 0.
+void CentreOnScreen(QWidget* window);
+
+// Setting the text a field already holds does nothing: no redraw, no signal.
+void SetFieldText(QLineEdit* field, const std::string& ansi);
+std::string FieldText(const QLineEdit* field);
+
+} // namespace ui
