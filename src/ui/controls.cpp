@@ -3,11 +3,14 @@
 #include "platform/ansi_codec.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QFont>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
 #include <QValidator>
@@ -16,7 +19,9 @@
 
 // The icon lives in this static library's resources, which a program must
 // register before use.
-static void RegisterIcons() { Q_INIT_RESOURCE(icons); }
+static void RegisterIcons() {
+    Q_INIT_RESOURCE(icons);
+}
 
 namespace ui {
 namespace {
@@ -119,6 +124,26 @@ QPushButton* AddButton(QWidget* parent, const char* name, const QString& caption
     button->setAutoDefault(true);
     button->setDefault(false);
     return Place(button, name, QRect(left, top, width, height));
+}
+
+void KeepCopiesOutOfHistory(QLineEdit* field) {
+    static const QString kHint = QStringLiteral("x-kde-passwordManagerHint");
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    // The copy itself is Qt's; the mark is put on right after it, before
+    // the event loop can answer any other program's request for the data.
+    // The field has the focus only while its window is active, so a change
+    // then comes from the field.
+    QObject::connect(clipboard, &QClipboard::changed, field,
+                     [field, clipboard](QClipboard::Mode mode) {
+                         const QMimeData* data = clipboard->mimeData(mode);
+                         if (!field->hasFocus() || data == nullptr || data->hasFormat(kHint)) {
+                             return;
+                         }
+                         auto* marked = new QMimeData;
+                         marked->setText(data->text());
+                         marked->setData(kHint, QByteArrayLiteral("secret"));
+                         clipboard->setMimeData(marked, mode);
+                     });
 }
 
 void CentreOnScreen(QWidget* window) {

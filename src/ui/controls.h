@@ -41,6 +41,10 @@ QCheckBox* AddCheckBox(QWidget* parent, const char* name, const QString& caption
 QPushButton* AddButton(QWidget* parent, const char* name, const QString& caption, int left, int top,
                        int width, int height);
 
+// Whatever is copied or selected in `field` is marked as a secret, which
+// clipboard managers keep out of their history.
+void KeepCopiesOutOfHistory(QLineEdit* field);
+
 // left = (screen width - window width) / 2, top likewise, each at least 0.
 void CentreOnScreen(QWidget* window);
 

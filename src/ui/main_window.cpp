@@ -105,6 +105,7 @@ void TPassword::BuildLayout() {
         QLineEdit* password =
             AddEdit(background_, RowName("Password", row).c_str(), 280, top, 121, 21);
         password->setMouseTracking(true);
+        KeepCopiesOutOfHistory(password);
         password->installEventFilter(this);
         At(passwords_, row) = password;
         const std::string work = RowName("Workbox", row);

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "temp_dir.h"
+#include "ui/help_window.h"
+#include "ui/main_window.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Both windows over a fresh working directory, with the error box replaced
+// by a recorder and the ending of the process by a counter.
+class WindowFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Writes Password.Txt (when `file` is given) and creates the windows as
+    // start-up does: the main window loads while hidden and is then shown;
+    // the help window is created hidden.
+    void Start(const std::string* file = nullptr);
+    void Start(const std::string& file) { Start(&file); }
+
+    ui::TPassword& Main() { return *main_; }
+    ui::THelp& HelpWindow() { return *help_; }
+
+    template <typename T = QWidget> T* Find(const std::string& name) {
+        T* found = main_->findChild<T*>(QString::fromStdString(name));
+        if (found == nullptr && help_ != nullptr) {
+            found = help_->findChild<T*>(QString::fromStdString(name));
+        }
+        EXPECT_NE(found, nullptr) << "no control named " << name;
+        return found;
+    }
+    QLineEdit* Field(const std::string& stem, int row) {
+        return Find<QLineEdit>(stem + std::to_string(row));
+    }
+    QCheckBox* Encrypt() { return Find<QCheckBox>("Encrypt"); }
+    std::string FileBytes() const;
+
+    std::unique_ptr<TempWorkDir> dir;
+    std::vector<std::string> reported;
+    int ended = 0;
+
+private:
+    std::unique_ptr<ui::TPassword> main_;
+    std::unique_ptr<ui::THelp> help_;
+};

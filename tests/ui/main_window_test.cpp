@@ -1,0 +1,376 @@
+#include "store/record_file.h"
+#include "window_fixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QTest>
+#include <sys/stat.h>
+
+namespace {
+
+const std::string kCrLf = "\r\n";
+const std::string kEmptyRow = "|~||~||~|;";
+
+std::string File(const std::string& flag, const std::vector<std::string>& rows) {
+    std::string content = flag + kCrLf;
+    for (const auto& row : rows) {
+        content += row + kCrLf;
+    }
+    return content;
+}
+
+const std::string kCleared =
+    File("FALSE", {kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow});
+const std::string kTwoRows =
+    File("FALSE", {"mail|~|me|~|pw1|~|Work|~|;", "bank|~|you|~|pw2|~|Home|~|School|~|;", kEmptyRow,
+                   kEmptyRow, kEmptyRow, kEmptyRow});
+
+class MainWindowTest : public WindowFixture {
+protected:
+    void Activate() {
+        Main().activateWindow();
+        QApplication::setActiveWindow(&Main());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&Main()));
+    }
+    QString FocusName() const {
+        QWidget* focus = QApplication::focusWidget();
+        return focus != nullptr ? focus->objectName() : QString();
+    }
+};
+
+TEST_F(MainWindowTest, StartsWithoutFileShowingSixEmptyRows) {
+    Start();
+    EXPECT_EQ(FileBytes(), store::DefaultRecordFile());
+    EXPECT_EQ(Main().windowTitle(), "Quillet");
+    EXPECT_TRUE(Main().isVisible());
+    EXPECT_FALSE(HelpWindow().isVisible());
+    for (int row = 1; row <= 6; ++row) {
+        for (const char* stem : {"Service", "Name", "Password"}) {
+            EXPECT_TRUE(Field(stem, row)->text().isEmpty());
+        }
+    }
+    EXPECT_FALSE(Encrypt()->isChecked());
+    EXPECT_TRUE(reported.empty());
+}
+
+TEST_F(MainWindowTest, ControlsStandWhereTheLayoutPutsThem) {
+    Start();
+    struct Case {
+        std::string name;
+        int left, top, width, height;
+        QString text;
+    };
+    // Label widths follow their text (-1): checked against the designed
+    // width below, which only a font of the designed metrics meets.
+    std::vector<Case> cases = {
+        {"Label1", 24, 16, -1, 19, "Welcome to the Quillet!"},
+        {"Label4", 24, 40, 39, 13, "Service:"},
+        {"Label2", 152, 40, 60, 13, "Login Name:"},
+        {"Label3", 280, 40, 49, 13, "Password:"},
+        {"Label5", 408, 40, 26, 13, "Work"},
+        {"Label6", 448, 40, 28, 13, "Home"},
+        {"Label7", 488, 40, 33, 13, "School"},
+        {"Image1", 336, 0, 33, 33, ""},
+        {"Encrypt", 152, 208, 113, 17, "&Mask Passwords"},
+        {"SaveandExit", 104, 240, 75, 25, "Save and Exit"},
+        {"QuitButton", 184, 240, 75, 25, "Cancel"},
+        {"HelpButton", 264, 240, 75, 25, "Help"},
+        {"ClearAllFieldsButton", 416, 208, 89, 25, "&Clear All Fields"},
+    };
+    const int tops[] = {56, 80, 104, 128, 152, 176};
+    for (int row = 1; row <= 6; ++row) {
+        const int top = tops[row - 1];
+        const std::string n = std::to_string(row);
+        const QString school = QString::fromStdString("Schoolbox" + n);
+        cases.push_back({"Service" + n, 24, top, 121, 21, ""});
+        cases.push_back({"Name" + n, 152, top, 121, 21, ""});
+        cases.push_back({"Password" + n, 280, top, 121, 21, ""});
+        cases.push_back({"Workbox" + n, 416, top, 17, 17, QString::fromStdString("Workbox" + n)});
+        cases.push_back({"Homebox" + n, 456, top, 17, 17, QString::fromStdString("Homebox" + n)});
+        cases.push_back({row == 1 ? "SchoolBox1" : "Schoolbox" + n, 496, top, 17, 17, school});
+    }
+    for (const Case& c : cases) {
+        QWidget* control = Find(c.name);
+        ASSERT_NE(control, nullptr);
+        const QRect g = control->geometry();
+        EXPECT_EQ(g.topLeft(), QPoint(c.left, c.top)) << c.name;
+        EXPECT_EQ(g.height(), c.height) << c.name;
+        QString text;
+        if (auto* label = qobject_cast<QLabel*>(control)) {
+            text = label->text();
+            const int advance = QFontMetrics(label->font()).horizontalAdvance(text);
+            EXPECT_GE(g.width(), advance) << c.name << " cuts its text";
+            if (c.width > 0) {
+                EXPECT_NEAR(g.width(), c.width, c.width / 20 + 1) << c.name << ": font metrics";
+            }
+        } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+            text = button->text();
+            EXPECT_EQ(g.width(), c.width) << c.name;
+        } else {
+            EXPECT_EQ(g.width(), c.width) << c.name;
+        }
+        EXPECT_EQ(text, c.text) << c.name;
+    }
+    EXPECT_EQ(Find<QLabel>("Label1")->font().pixelSize(), 16);
+    EXPECT_TRUE(Find<QLabel>("Label1")->font().bold());
+    EXPECT_EQ(QFontInfo(Find<QLabel>("Label1")->font()).family(), "Liberation Sans");
+    EXPECT_EQ(QFontInfo(Find<QLabel>("Label4")->font()).family(), "FreeSans");
+    EXPECT_EQ(Find<QLabel>("Label4")->font().pixelSize(), 11);
+}
+
+TEST_F(MainWindowTest, WindowIsFixedWithClientAreaBelowTheMenuBar) {
+    Start();
+    EXPECT_EQ(Main().centralWidget()->size(), QSize(534, 279));
+    EXPECT_EQ(Main().centralWidget()->y(), Main().menuBar()->height());
+    EXPECT_EQ(Main().minimumSize(), Main().maximumSize());
+    const Qt::WindowFlags flags = Main().windowFlags();
+    EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(flags & Qt::WindowSystemMenuHint);
+    EXPECT_FALSE(Main().windowIcon().isNull());
+}
+
+TEST_F(MainWindowTest, MenuItemsAndNoShortcuts) {
+    Start();
+    const auto* bar = Main().menuBar();
+    EXPECT_EQ(bar->objectName(), "MainMenu1");
+    const auto menus = bar->actions();
+    ASSERT_EQ(menus.size(), 2);
+    EXPECT_EQ(menus[0]->text(), "&File");
+    EXPECT_EQ(menus[1]->text(), "&Help");
+    QStringList items;
+    for (const QMenu* menu : {Find<QMenu>("File1"), Find<QMenu>("Help1")}) {
+        for (const QAction* action : menu->actions()) {
+            items << action->objectName() + ":" + (action->isSeparator() ? "-" : action->text());
+            EXPECT_TRUE(action->shortcut().isEmpty()) << action->objectName().toStdString();
+        }
+    }
+    EXPECT_EQ(items, QStringList({"Save1:&Save", "N1:-", "Exit1:&Exit", "About1:&About"}));
+}
+
+TEST_F(MainWindowTest, TabWalksTheGridThenTheCommandsAndRoundBothWays) {
+    Start();
+    Activate();
+    QStringList order;
+    for (int row = 1; row <= 6; ++row) {
+        const QString n = QString::number(row);
+        order << "Service" + n << "Name" + n << "Password" + n << "Workbox" + n << "Homebox" + n
+              << (row == 1 ? "SchoolBox1" : "Schoolbox" + n);
+    }
+    order << "Encrypt"
+          << "SaveandExit"
+          << "QuitButton"
+          << "HelpButton"
+          << "ClearAllFieldsButton";
+    EXPECT_EQ(FocusName(), "Service1");
+    const auto walk = [&](Qt::KeyboardModifiers modifiers) {
+        QStringList seen;
+        for (int step = 0; step < order.size(); ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, modifiers);
+            seen << FocusName();
+        }
+        return seen;
+    };
+    QStringList forward = order.mid(1);
+    forward << "Service1";
+    EXPECT_EQ(walk(Qt::NoModifier), forward);
+    QStringList backward;
+    for (qsizetype i = order.size() - 1; i >= 0; --i) {
+        backward << order[i];
+    }
+    EXPECT_EQ(walk(Qt::ShiftModifier), backward);
+
+    // The same order after Clear All Fields.
+    Main().ClearAllFieldsButtonClick();
+    Field("Service", 1)->setFocus();
+    EXPECT_EQ(walk(Qt::NoModifier), forward);
+}
+
+TEST_F(MainWindowTest, AccessLettersAndKeysThatRunNothing) {
+    Start(kTwoRows);
+    Activate();
+    QWidget* field = Field("Service", 1);
+    field->setFocus();
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+        QTest::keyClick(field, key);
+    }
+    QTest::qWait(200);
+    EXPECT_EQ(ended, 0);
+    EXPECT_TRUE(Main().isVisible());
+    EXPECT_FALSE(HelpWindow().isVisible());
+    EXPECT_EQ(FileBytes(), kTwoRows);
+    EXPECT_EQ(Main().Service(1), "mail");
+
+    QTest::keyClick(field, Qt::Key_M, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Encrypt()->isChecked(); }));
+    EXPECT_EQ(Main().PasswordText(1), "***") << "the click handler ran";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Main().Service(1).empty(); }));
+    EXPECT_FALSE(Encrypt()->isChecked());
+}
+
+TEST_F(MainWindowTest, SaveKeepsTheWindowAndWritesSevenLines) {
+    Start();
+    Main().SetService(1, "svc");
+    Main().SetLoginName(1, "me");
+    Main().SetPasswordText(1, "pw");
+    Find<QCheckBox>("Homebox1")->click();
+    Find<QMenu>("File1")->actions()[0]->trigger();
+    EXPECT_EQ(FileBytes(), File("FALSE", {"svc|~|me|~|pw|~|Home|~|;", kEmptyRow, kEmptyRow,
+                                          kEmptyRow, kEmptyRow, kEmptyRow}));
+    EXPECT_TRUE(Main().isVisible());
+    EXPECT_EQ(ended, 0);
+}
+
+TEST_F(MainWindowTest, ExitCommands) {
+    const struct {
+        const char* name;
+        bool saves;
+        std::function<void()> run;
+    } cases[] = {
+        {"Save and Exit", true,
+         [this] {
+             Find<QPushButton>("SaveandExit")->click();
+         }},
+        {"Cancel", false,
+         [this] {
+             Find<QPushButton>("QuitButton")->click();
+         }},
+        {"File > Exit", false,
+         [this] {
+             Find<QMenu>("File1")->actions()[2]->trigger();
+         }},
+    };
+    for (const auto& c : cases) {
+        TearDown();
+        SetUp();
+        Start(kTwoRows);
+        ui::ShowHelp();
+        Main().SetService(3, "edited");
+        c.run();
+        EXPECT_EQ(ended, 1) << c.name;
+        EXPECT_FALSE(Main().isVisible()) << c.name;
+        EXPECT_EQ(FileBytes().find("edited") != std::string::npos, c.saves) << c.name;
+        EXPECT_TRUE(reported.empty()) << c.name;
+    }
+}
+
+TEST_F(MainWindowTest, CloseBoxSavesNothing) {
+    Start(kTwoRows);
+    Main().SetService(1, "edited");
+    EXPECT_TRUE(Main().close());
+    EXPECT_EQ(FileBytes(), kTwoRows);
+    EXPECT_EQ(ended, 0) << "closing ends the loop, not the process at once";
+}
+
+TEST_F(MainWindowTest, FailedSaveReportsAndKeepsFileAndWindow) {
+    Start(kTwoRows);
+    ASSERT_EQ(chmod("Password.Txt", 0444), 0);
+    Main().SetService(1, "edited");
+    Find<QMenu>("File1")->actions()[0]->trigger();
+    EXPECT_EQ(reported, std::vector<std::string>{"File access denied"});
+    EXPECT_EQ(FileBytes(), kTwoRows);
+    EXPECT_TRUE(Main().isVisible());
+
+    // Save and Exit: reported, not ended, and the window comes back.
+    Find<QPushButton>("SaveandExit")->click();
+    EXPECT_EQ(reported.size(), 2u);
+    EXPECT_EQ(ended, 0);
+    EXPECT_TRUE(Main().isVisible());
+    EXPECT_EQ(Main().Service(1), "edited");
+
+    // A retry once the file can be written.
+    ASSERT_EQ(chmod("Password.Txt", 0600), 0);
+    Find<QPushButton>("SaveandExit")->click();
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(FileBytes().substr(0, 13), "FALSE\r\nedited");
+}
+
+TEST_F(MainWindowTest, ClearAllFieldsUnticksFirstThenEmptiesEverything) {
+    Start(File("TRUE", {"s|~|n|~|secret|~|Work|~|Home|~|School|~|;", kEmptyRow, kEmptyRow,
+                        kEmptyRow, kEmptyRow, "a|~|b|~|c|~|;"}));
+    ASSERT_TRUE(Encrypt()->isChecked());
+    ASSERT_EQ(Main().PasswordText(1), "******");
+    // Connected after the window's own handler, so it sees the state right
+    // after the nested click handler ran, before the slots are emptied.
+    std::vector<std::string> seen;
+    QObject::connect(Encrypt(), &QCheckBox::toggled, [&] {
+        seen = {Main().PasswordText(1), Main().PlainPassword(1), Main().Service(1),
+                Main().MaskFromFile()};
+    });
+    Find<QPushButton>("ClearAllFieldsButton")->click();
+    EXPECT_EQ(seen, (std::vector<std::string>{"secret", "secret", "s", "False"}));
+    EXPECT_FALSE(Encrypt()->isChecked());
+    for (int row = 1; row <= 6; ++row) {
+        EXPECT_EQ(Main().Service(row), "");
+        EXPECT_EQ(Main().LoginName(row), "");
+        EXPECT_EQ(Main().PasswordText(row), "");
+        EXPECT_EQ(Main().PlainPassword(row), "");
+        for (auto l : {store::Location::Work, store::Location::Home, store::Location::School}) {
+            EXPECT_FALSE(Main().LocationFlag(row, l));
+        }
+    }
+    // Twice in a row: nothing changes and no click handler runs.
+    seen.clear();
+    Main().ClearAllFieldsButtonClick();
+    EXPECT_TRUE(seen.empty());
+
+    Main().Save1Click();
+    EXPECT_EQ(FileBytes(), kCleared);
+}
+
+TEST_F(MainWindowTest, FieldsHoldAnsiTextOfAnyLength) {
+    const std::string big(10000, 'x');
+    std::string high;
+    for (int b = 128; b < 256; ++b) {
+        high.push_back(static_cast<char>(b));
+    }
+    const std::string file = File("FALSE", {big + "|~|" + high + "|~|" + big + "|~|;", kEmptyRow,
+                                            kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow});
+    Start(file);
+    EXPECT_EQ(Main().Service(1), big);
+    EXPECT_EQ(Main().LoginName(1), high);
+    Main().Save1Click();
+    EXPECT_EQ(FileBytes(), file);
+
+    // Typed characters beyond the code page become "?", one per character.
+    QLineEdit* field = Field("Name", 2);
+    field->setFocus();
+    for (const QChar c : QString::fromUtf16(u"a\u0416\u20AC")) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(field, &press);
+    }
+    field->insert(QString::fromUtf16(u"\U0001F600z"));
+    EXPECT_EQ(field->text(), QString::fromUtf16(u"a?\u20AC?z"));
+    EXPECT_EQ(Main().LoginName(2), "a?\x80?z");
+    Field("Service", 2)->insert(QString(40000, QLatin1Char('y')));
+    EXPECT_EQ(Main().Service(2).size(), 40000u) << "no length limit";
+}
+
+TEST_F(MainWindowTest, CopyFromPasswordFieldIsMarkedSecret) {
+    Start(kTwoRows);
+    Activate();
+    QClipboard* clipboard = QApplication::clipboard();
+    const auto copyFrom = [&](QLineEdit* field) {
+        field->setFocus();
+        field->selectAll();
+        QTest::keySequence(field, QKeySequence::Copy);
+        return clipboard->mimeData();
+    };
+    const QMimeData* fromPassword = copyFrom(Field("Password", 1));
+    ASSERT_NE(fromPassword, nullptr);
+    EXPECT_EQ(fromPassword->text(), "pw1");
+    EXPECT_EQ(fromPassword->data("x-kde-passwordManagerHint"), "secret");
+    const QMimeData* fromService = copyFrom(Field("Service", 1));
+    EXPECT_EQ(fromService->text(), "mail");
+    EXPECT_FALSE(fromService->hasFormat("x-kde-passwordManagerHint"));
+}
+
+} // namespace
