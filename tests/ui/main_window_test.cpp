@@ -1,3 +1,4 @@
+#include "platform/guard.h"
 #include "store/record_file.h"
 #include "window_fixture.h"
 
@@ -279,9 +280,16 @@ TEST_F(MainWindowTest, FailedSaveReportsAndKeepsFileAndWindow) {
     EXPECT_EQ(FileBytes(), kTwoRows);
     EXPECT_TRUE(Main().isVisible());
 
-    // Save and Exit: reported, not ended, and the window comes back.
+    // Save and Exit: reported while the window is hidden, not ended, and
+    // the window comes back after the box.
+    bool visibleAtReport = true;
+    platform::SetErrorReporter([&](const std::string& message) {
+        reported.push_back(message);
+        visibleAtReport = Main().isVisible();
+    });
     Find<QPushButton>("SaveandExit")->click();
     EXPECT_EQ(reported.size(), 2u);
+    EXPECT_FALSE(visibleAtReport);
     EXPECT_EQ(ended, 0);
     EXPECT_TRUE(Main().isVisible());
     EXPECT_EQ(Main().Service(1), "edited");
