@@ -129,6 +129,8 @@ void ShowHelp() {
     if (Help == nullptr) {
         return;
     }
+    // A minimised help window comes back too: showing means in view.
+    Help->setWindowState(Help->windowState() & ~Qt::WindowMinimized);
     Help->show();
     Help->raise();
     Help->activateWindow();
