@@ -25,15 +25,6 @@ std::string_view SplitField(std::string_view& rest) {
     return field;
 }
 
-RowLine RowOf(const EntryTable& table, int row) {
-    return {table.Service(row),
-            table.LoginName(row),
-            table.PasswordText(row),
-            table.LocationFlag(row, Location::Work),
-            table.LocationFlag(row, Location::Home),
-            table.LocationFlag(row, Location::School)};
-}
-
 // Loading ticks boxes but never unticks one.
 void FillRow(EntryTable& table, int row, RowLine line) {
     table.SetService(row, std::move(line.service));
@@ -104,6 +95,15 @@ RowLine ParseRowLine(std::string_view line) {
     return row;
 }
 
+RowLine RowLineOf(const EntryTable& table, int row) {
+    return {table.Service(row),
+            table.LoginName(row),
+            table.PasswordText(row),
+            table.LocationFlag(row, Location::Work),
+            table.LocationFlag(row, Location::Home),
+            table.LocationFlag(row, Location::School)};
+}
+
 std::string FormatRowLine(const RowLine& row) {
     std::string line;
     line.reserve(row.service.size() + row.loginName.size() + row.password.size() + 32);
@@ -127,7 +127,7 @@ std::string FormatRecordFile(const EntryTable& table) {
     std::string content = table.MaskFlag() ? "TRUE" : "FALSE";
     content += kLineEnd;
     for (int row = kFirstRow; row <= kLastRow; ++row) {
-        content += FormatRowLine(RowOf(table, row));
+        content += FormatRowLine(RowLineOf(table, row));
         content += kLineEnd;
     }
     return content;

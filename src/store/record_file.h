@@ -25,6 +25,8 @@ struct RowLine {
 };
 
 RowLine ParseRowLine(std::string_view line);
+// Row `row` of the table as a save would write it.
+RowLine RowLineOf(const EntryTable& table, int row);
 std::string FormatRowLine(const RowLine& row);
 
 // The seven lines a save writes, from the table as it stands.

@@ -97,6 +97,16 @@ QLabel* AddLabel(QWidget* parent, const char* name, const QString& text, int lef
     return Place(label, name, QRect(left, top, width, height));
 }
 
+QLabel* AddHeading(QWidget* parent, const char* name, const QString& text, int left, int top) {
+    QLabel* heading = AddLabel(parent, name, text, left, top, 19);
+    heading->setFont(HeadingFont());
+    QPalette black = heading->palette();
+    black.setColor(QPalette::WindowText, Qt::black);
+    heading->setPalette(black);
+    heading->resize(QFontMetrics(heading->font()).horizontalAdvance(text), 19);
+    return heading;
+}
+
 QLabel* AddPicture(QWidget* parent, const char* name, int left, int top) {
     auto* picture = new QLabel(parent);
     picture->setPixmap(MainIcon().pixmap(32, 32));

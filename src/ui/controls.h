@@ -32,6 +32,8 @@ std::string FromDisplay(const QString& text);
 // A label sized to its text, `height` high.
 QLabel* AddLabel(QWidget* parent, const char* name, const QString& text, int left, int top,
                  int height);
+// A label in the heading font, black, sized to its text, 19 high.
+QLabel* AddHeading(QWidget* parent, const char* name, const QString& text, int left, int top);
 QLabel* AddPicture(QWidget* parent, const char* name, int left, int top);
 // An edit field without a length limit that holds only what the code page
 // can (anything else typed or pasted becomes "?").

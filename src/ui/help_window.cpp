@@ -66,13 +66,7 @@ THelp::THelp(QWidget* parent) : QWidget(parent) {
     AddLabel(panel, "Label19", QStringLiteral("remember them.  Just look them up!"),
              kClientEdge + 0, kClientEdge + 32, 13);
 
-    QLabel* heading =
-        AddLabel(this, "Label21", QStringLiteral("Field Descriptions for Quillet"), 8, 104, 19);
-    heading->setFont(HeadingFont());
-    QPalette black = heading->palette();
-    black.setColor(QPalette::WindowText, Qt::black);
-    heading->setPalette(black);
-    heading->resize(QFontMetrics(heading->font()).horizontalAdvance(heading->text()), 19);
+    AddHeading(this, "Label21", QStringLiteral("Field Descriptions for Quillet"), 8, 104);
 
     AddLabel(this, "Label23", QStringLiteral(":"), 310, 108, 13);
 

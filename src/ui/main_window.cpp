@@ -80,13 +80,7 @@ void TPassword::BuildLayout() {
     setCentralWidget(background_);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-    QLabel* heading =
-        AddLabel(background_, "Label1", QStringLiteral("Welcome to the Quillet!"), 24, 16, 0);
-    heading->setFont(HeadingFont());
-    QPalette black = heading->palette();
-    black.setColor(QPalette::WindowText, Qt::black);
-    heading->setPalette(black);
-    heading->resize(QFontMetrics(heading->font()).horizontalAdvance(heading->text()), 19);
+    AddHeading(background_, "Label1", QStringLiteral("Welcome to the Quillet!"), 24, 16);
 
     AddLabel(background_, "Label4", QStringLiteral("Service:"), 24, 40, 13);
     AddLabel(background_, "Label2", QStringLiteral("Login Name:"), 152, 40, 13);

@@ -1,5 +1,6 @@
 #include "faulty_file_system.h"
 #include "platform/io_error.h"
+#include "record_text.h"
 #include "store/plain_entry_table.h"
 #include "store/record_file.h"
 #include "temp_dir.h"
@@ -18,28 +19,8 @@ using store::PlainEntryTable;
 using store::RowLine;
 namespace fs = std::filesystem;
 
-const std::string kCrLf = "\r\n";
-const std::string kEmptyRow = "|~||~||~|;";
-
-std::string SevenLines(const std::string& flag, const std::array<std::string, 6>& rows) {
-    std::string content = flag + kCrLf;
-    for (const auto& row : rows) {
-        content += row + kCrLf;
-    }
-    return content;
-}
-
 const std::string kClearedFile =
-    SevenLines("FALSE", {kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow});
-
-RowLine RowOf(const PlainEntryTable& t, int row) {
-    return {t.Service(row),
-            t.LoginName(row),
-            t.PasswordText(row),
-            t.LocationFlag(row, Location::Work),
-            t.LocationFlag(row, Location::Home),
-            t.LocationFlag(row, Location::School)};
-}
+    RecordText("FALSE", {kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow});
 
 // The table as the running program has it: ticking the mask flag runs the
 // mask's click handler, whose only effect during a load is to drop the
@@ -59,7 +40,7 @@ public:
 
 bool AllRowsEmpty(const PlainEntryTable& t) {
     for (int row = 1; row <= 6; ++row) {
-        if (!(RowOf(t, row) == RowLine{}) || !t.PlainPassword(row).empty()) {
+        if (!(store::RowLineOf(t, row) == RowLine{}) || !t.PlainPassword(row).empty()) {
             return false;
         }
     }
@@ -95,14 +76,14 @@ TEST_F(RecordFileTest, MissingFileCreatesDefaultAndLoadsEmpty) {
 }
 
 TEST_F(RecordFileTest, LoadsRowsAndFlags) {
-    Load(SevenLines("FALSE", {"mail|~|me|~|pw1|~|Work|~|;", "bank|~|you|~||~|Home|~|School|~|;",
+    Load(RecordText("FALSE", {"mail|~|me|~|pw1|~|Work|~|;", "bank|~|you|~||~|Home|~|School|~|;",
                               kEmptyRow, "", "x", "|~||~||~|School|~|;"}));
-    EXPECT_EQ(RowOf(table, 1), (RowLine{"mail", "me", "pw1", true, false, false}));
-    EXPECT_EQ(RowOf(table, 2), (RowLine{"bank", "you", "", false, true, true}));
-    EXPECT_EQ(RowOf(table, 3), RowLine{});
-    EXPECT_EQ(RowOf(table, 4), RowLine{});
-    EXPECT_EQ(RowOf(table, 5), RowLine{});
-    EXPECT_EQ(RowOf(table, 6), (RowLine{"", "", "", false, false, true}));
+    EXPECT_EQ(store::RowLineOf(table, 1), (RowLine{"mail", "me", "pw1", true, false, false}));
+    EXPECT_EQ(store::RowLineOf(table, 2), (RowLine{"bank", "you", "", false, true, true}));
+    EXPECT_EQ(store::RowLineOf(table, 3), RowLine{});
+    EXPECT_EQ(store::RowLineOf(table, 4), RowLine{});
+    EXPECT_EQ(store::RowLineOf(table, 5), RowLine{});
+    EXPECT_EQ(store::RowLineOf(table, 6), (RowLine{"", "", "", false, false, true}));
     EXPECT_FALSE(table.MaskFlag());
     EXPECT_EQ(table.clicks, 0);
 }
@@ -136,7 +117,7 @@ TEST_F(RecordFileTest, FlagLine) {
 }
 
 TEST_F(RecordFileTest, MaskStartCapturesThenMasks) {
-    Load(SevenLines("TRUE", {"a|~|b|~|secret|~|;", "|~||~|***|~|;", kEmptyRow, kEmptyRow, kEmptyRow,
+    Load(RecordText("TRUE", {"a|~|b|~|secret|~|;", "|~||~|***|~|;", kEmptyRow, kEmptyRow, kEmptyRow,
                              "|~||~|x|~|Work|~|;"}));
     EXPECT_TRUE(table.MaskFlag());
     EXPECT_EQ(table.clicks, 1);
@@ -160,12 +141,12 @@ TEST_F(RecordFileTest, LfOnlyFileIsOneLongFlagLine) {
 }
 
 TEST_F(RecordFileTest, CtrlZInsideRowThreeEndsTheContent) {
-    Load(SevenLines("FALSE", {"r1|~|", "r2|~|", "r3|~|n3\x1A|~|p|~|;", "r4|~|", "r5|~|", "r6|~|"}));
+    Load(RecordText("FALSE", {"r1|~|", "r2|~|", "r3|~|n3\x1A|~|p|~|;", "r4|~|", "r5|~|", "r6|~|"}));
     EXPECT_EQ(table.Service(2), "r2");
     EXPECT_EQ(table.Service(3), "r3");
     EXPECT_EQ(table.LoginName(3), "");
     for (int row = 4; row <= 6; ++row) {
-        EXPECT_EQ(RowOf(table, row), RowLine{}) << row;
+        EXPECT_EQ(store::RowLineOf(table, row), RowLine{}) << row;
     }
 }
 
@@ -184,7 +165,7 @@ TEST_F(RecordFileTest, SaveWritesSevenLinesAndRoundTrips) {
     table.SetLocationFlag(2, Location::School, true);
     table.SetLocationFlag(3, Location::School, true);
     store::SaveRecordFile(table);
-    const std::string expected = SevenLines(
+    const std::string expected = RecordText(
         "FALSE", {big + "|~|" + big + "|~|" + big + "|~|;", high + "|~||~|a;b||~|Work|~|School|~|;",
                   "|~||~||~|School|~|;", kEmptyRow, kEmptyRow, kEmptyRow});
     EXPECT_EQ(ReadFileBytes("Password.Txt"), expected);
@@ -192,18 +173,18 @@ TEST_F(RecordFileTest, SaveWritesSevenLinesAndRoundTrips) {
     Table reloaded;
     store::LoadRecordFile(reloaded);
     for (int row = 1; row <= 6; ++row) {
-        EXPECT_EQ(RowOf(reloaded, row), RowOf(table, row)) << row;
+        EXPECT_EQ(store::RowLineOf(reloaded, row), store::RowLineOf(table, row)) << row;
     }
 }
 
 TEST_F(RecordFileTest, SaveWithMaskOnWritesTheSlotsNotTheFields) {
-    Load(SevenLines("TRUE",
+    Load(RecordText("TRUE",
                     {"s|~|n|~|plain|~|;", kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow}));
     table.SetPasswordText(1, "typed");
     table.SetPasswordText(2, "new");
     store::SaveRecordFile(table);
     EXPECT_EQ(ReadFileBytes("Password.Txt"),
-              SevenLines("TRUE", {"s|~|n|~|plain|~|;", kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow,
+              RecordText("TRUE", {"s|~|n|~|plain|~|;", kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow,
                                   kEmptyRow}));
     EXPECT_EQ(table.PasswordText(1), "plain") << "the fields show the plain passwords afterwards";
     EXPECT_EQ(table.PasswordText(2), "");
@@ -223,7 +204,7 @@ struct LoadFailure {
 };
 
 TEST(RecordFileLoadFailure, EveryStepRaisesItsCodeAndKeepsTheFile) {
-    const std::string existing = SevenLines("TRUE", {"a|~|b|~|pw|~|Home|~|;", "c|~|d|~|pw2|~|;",
+    const std::string existing = RecordText("TRUE", {"a|~|b|~|pw|~|Home|~|;", "c|~|d|~|pw2|~|;",
                                                      kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow});
     const LoadFailure cases[] = {
         {"open existing", true, Step::Open, 1, EACCES, 5},
@@ -270,7 +251,7 @@ TEST(RecordFileLoadFailure, EveryStepRaisesItsCodeAndKeepsTheFile) {
 TEST(RecordFileLoadFailure, ReadFailureAfterTrueLeavesLaterRowsEmptyAndMaskUsable) {
     TempWorkDir dir;
     WriteFileBytes("Password.Txt",
-                   SevenLines("TRUE", {"a|~|b|~|pw|~|Home|~|;", "c|~|d|~|pw2|~|;", kEmptyRow,
+                   RecordText("TRUE", {"a|~|b|~|pw|~|Home|~|;", "c|~|d|~|pw2|~|;", kEmptyRow,
                                        kEmptyRow, kEmptyRow, kEmptyRow}));
     Table table;
     FaultyFileSystem faulty;
@@ -302,7 +283,7 @@ TEST(RecordFileSaveFailure, EveryStepKeepsTheOldFileAndLeavesNothingBehind) {
     };
     for (const auto& c : cases) {
         TempWorkDir dir;
-        const std::string old = SevenLines(
+        const std::string old = RecordText(
             "TRUE", {"s|~|n|~|plain|~|;", kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow});
         WriteFileBytes("Password.Txt", old);
         Table table;
@@ -333,7 +314,7 @@ TEST(RecordFileSaveFailure, EveryStepKeepsTheOldFileAndLeavesNothingBehind) {
 // --- the real file system ------------------------------------------------
 
 TEST_F(RecordFileTest, ReadOnlyFileLoadsButSaveIsAccessDeniedAlsoForRoot) {
-    const std::string old = SevenLines(
+    const std::string old = RecordText(
         "FALSE", {"s|~|n|~|p|~|;", kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow});
     WriteFileBytes("Password.Txt", old);
     ASSERT_EQ(chmod("Password.Txt", 0444), 0);

@@ -30,4 +30,6 @@ void WindowFixture::Start(const std::string* file) {
     QApplication::processEvents();
 }
 
-std::string WindowFixture::FileBytes() const { return ReadFileBytes("Password.Txt"); }
+std::string WindowFixture::FileBytes() const {
+    return ReadFileBytes("Password.Txt");
+}

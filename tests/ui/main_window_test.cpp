@@ -1,4 +1,5 @@
 #include "platform/guard.h"
+#include "record_text.h"
 #include "store/record_file.h"
 #include "window_fixture.h"
 
@@ -16,22 +17,11 @@
 
 namespace {
 
-const std::string kCrLf = "\r\n";
-const std::string kEmptyRow = "|~||~||~|;";
-
-std::string File(const std::string& flag, const std::vector<std::string>& rows) {
-    std::string content = flag + kCrLf;
-    for (const auto& row : rows) {
-        content += row + kCrLf;
-    }
-    return content;
-}
-
 const std::string kCleared =
-    File("FALSE", {kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow});
+    RecordText("FALSE", {kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow});
 const std::string kTwoRows =
-    File("FALSE", {"mail|~|me|~|pw1|~|Work|~|;", "bank|~|you|~|pw2|~|Home|~|School|~|;", kEmptyRow,
-                   kEmptyRow, kEmptyRow, kEmptyRow});
+    RecordText("FALSE", {"mail|~|me|~|pw1|~|Work|~|;", "bank|~|you|~|pw2|~|Home|~|School|~|;",
+                         kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow});
 
 class MainWindowTest : public WindowFixture {
 protected:
@@ -224,8 +214,8 @@ TEST_F(MainWindowTest, SaveKeepsTheWindowAndWritesSevenLines) {
     Main().SetPasswordText(1, "pw");
     Find<QCheckBox>("Homebox1")->click();
     Find<QMenu>("File1")->actions()[0]->trigger();
-    EXPECT_EQ(FileBytes(), File("FALSE", {"svc|~|me|~|pw|~|Home|~|;", kEmptyRow, kEmptyRow,
-                                          kEmptyRow, kEmptyRow, kEmptyRow}));
+    EXPECT_EQ(FileBytes(), RecordText("FALSE", {"svc|~|me|~|pw|~|Home|~|;", kEmptyRow, kEmptyRow,
+                                                kEmptyRow, kEmptyRow, kEmptyRow}));
     EXPECT_TRUE(Main().isVisible());
     EXPECT_EQ(ended, 0);
 }
@@ -302,8 +292,8 @@ TEST_F(MainWindowTest, FailedSaveReportsAndKeepsFileAndWindow) {
 }
 
 TEST_F(MainWindowTest, ClearAllFieldsUnticksFirstThenEmptiesEverything) {
-    Start(File("TRUE", {"s|~|n|~|secret|~|Work|~|Home|~|School|~|;", kEmptyRow, kEmptyRow,
-                        kEmptyRow, kEmptyRow, "a|~|b|~|c|~|;"}));
+    Start(RecordText("TRUE", {"s|~|n|~|secret|~|Work|~|Home|~|School|~|;", kEmptyRow, kEmptyRow,
+                              kEmptyRow, kEmptyRow, "a|~|b|~|c|~|;"}));
     ASSERT_TRUE(Encrypt()->isChecked());
     ASSERT_EQ(Main().PasswordText(1), "******");
     // Connected after the window's own handler, so it sees the state right
@@ -340,8 +330,9 @@ TEST_F(MainWindowTest, FieldsHoldAnsiTextOfAnyLength) {
     for (int b = 128; b < 256; ++b) {
         high.push_back(static_cast<char>(b));
     }
-    const std::string file = File("FALSE", {big + "|~|" + high + "|~|" + big + "|~|;", kEmptyRow,
-                                            kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow});
+    const std::string file =
+        RecordText("FALSE", {big + "|~|" + high + "|~|" + big + "|~|;", kEmptyRow, kEmptyRow,
+                             kEmptyRow, kEmptyRow, kEmptyRow});
     Start(file);
     EXPECT_EQ(Main().Service(1), big);
     EXPECT_EQ(Main().LoginName(1), high);

@@ -5,6 +5,7 @@
 #define QTEST_QPA_MOUSE_HANDLING
 
 #include "faulty_file_system.h"
+#include "record_text.h"
 #include "store/record_file.h"
 #include "window_fixture.h"
 
@@ -18,17 +19,6 @@
 #include <map>
 
 namespace {
-
-const std::string kCrLf = "\r\n";
-const std::string kEmptyRow = "|~||~||~|;";
-
-std::string File(const std::string& flag, const std::vector<std::string>& rows) {
-    std::string content = flag + kCrLf;
-    for (const auto& row : rows) {
-        content += row + kCrLf;
-    }
-    return content;
-}
 
 const std::vector<std::string> kTwoRows = {
     "a|~|x|~|alpha|~|;", "b|~|y|~|pw|~|Work|~|;", kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow};
@@ -164,24 +154,24 @@ TEST_F(MaskTest, TransitionTable) {
         "background move", "move over 1", "move over 2", "move over label", "tick",
         "untick",          "save",        "clear"};
     const std::function<void()> reach[] = {
-        [this] { Start(File("FALSE", kTwoRows)); },
+        [this] { Start(RecordText("FALSE", kTwoRows)); },
         [this] {
-            Start(File("FALSE", kTwoRows));
+            Start(RecordText("FALSE", kTwoRows));
             ClickEncrypt();
         },
         [this] {
-            Start(File("FALSE", kTwoRows));
+            Start(RecordText("FALSE", kTwoRows));
             ClickEncrypt();
             MoveTo(kOver2);
         },
-        [this] { Start(File("TRUE", kTwoRows)); },
+        [this] { Start(RecordText("TRUE", kTwoRows)); },
         [this] {
-            Start(File("TRUE", kTwoRows));
+            Start(RecordText("TRUE", kTwoRows));
             Save();
         },
         // A letter typed behind the five asterisks of row 1.
         [this] {
-            Start(File("FALSE", kTwoRows));
+            Start(RecordText("FALSE", kTwoRows));
             ClickEncrypt();
             QLineEdit* field = Field("Password", 1);
             field->setFocus();
@@ -190,7 +180,7 @@ TEST_F(MaskTest, TransitionTable) {
         },
         // Ticked and unticked again, then row 1 edited in the clear.
         [this] {
-            Start(File("FALSE", kTwoRows));
+            Start(RecordText("FALSE", kTwoRows));
             ClickEncrypt();
             ClickEncrypt();
             QLineEdit* field = Field("Password", 1);
@@ -323,7 +313,7 @@ TEST_F(MaskTest, EveryWayOfTogglingTheBoxRunsTheClickHandler) {
         TearDown();
         SetUp();
         SCOPED_TRACE(way.name);
-        Start(File("FALSE", kTwoRows));
+        Start(RecordText("FALSE", kTwoRows));
         way.toggle(true);
         EXPECT_TRUE(Encrypt()->isChecked());
         EXPECT_EQ(Shown(), kMasked);
@@ -358,7 +348,7 @@ TEST_F(MaskTest, FirstLineTrueMasksBeforeTheWindowIsFirstShown) {
             }
         });
         qApp->installEventFilter(&watcher);
-        Start(File(c.firstLine, kTwoRows));
+        Start(RecordText(c.firstLine, kTwoRows));
         qApp->removeEventFilter(&watcher);
         ASSERT_EQ(atShow.size(), 1u);
         EXPECT_EQ(atShow[0].ticked, c.masks);
@@ -375,7 +365,7 @@ TEST_F(MaskTest, BackgroundPointsHideAndControlsDoNot) {
     for (const std::string& password : six) {
         rows.push_back("s|~|n|~|" + password + "|~|;");
     }
-    Start(File("TRUE", rows));
+    Start(RecordText("TRUE", rows));
     const auto stars = [&](size_t shownUpTo) {
         std::vector<std::string> texts;
         for (size_t i = 0; i < six.size(); ++i) {
@@ -445,7 +435,7 @@ TEST_F(MaskTest, BackgroundPointsHideAndControlsDoNot) {
 }
 
 TEST_F(MaskTest, DragFromTheBackgroundOverTheFieldsShowsNothing) {
-    Start(File("TRUE", kTwoRows));
+    Start(RecordText("TRUE", kTwoRows));
     MoveTo(kOver1);
     ASSERT_EQ(Shown()[0], "alpha");
     EventCount moves(QEvent::MouseMove);
@@ -477,7 +467,7 @@ TEST_F(MaskTest, DragFromTheBackgroundOverTheFieldsShowsNothing) {
 }
 
 TEST_F(MaskTest, MovesThatChangeNothingNeitherRedrawNorSignal) {
-    Start(File("TRUE", kTwoRows));
+    Start(RecordText("TRUE", kTwoRows));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&Main()));
     QLineEdit* first = Field("Password", 1);
     QLineEdit* second = Field("Password", 2);
@@ -530,7 +520,7 @@ TEST_F(MaskTest, MovesThatChangeNothingNeitherRedrawNorSignal) {
 }
 
 TEST_F(MaskTest, UntickAfterMaskedSaveChangesNothingAndNextSaveWritesFalse) {
-    Start(File("TRUE", kTwoRows));
+    Start(RecordText("TRUE", kTwoRows));
     Save();
     ASSERT_EQ(SavedPasswords(), "TRUE alpha pw");
     int changes = 0;
@@ -553,7 +543,7 @@ TEST_F(MaskTest, LoadFailingAfterTrueLeavesNothingUncapturedForLater) {
     faulty.FailAt(FaultyFileSystem::Step::Read, 2, EIO);
     {
         platform::ScopedFileSystem scoped(faulty);
-        Start(File("TRUE", kTwoRows));
+        Start(RecordText("TRUE", kTwoRows));
     }
     ASSERT_EQ(reported.size(), 1u);
     EXPECT_EQ(Main().MaskFromFile(), store::kMaskFalse);

@@ -1,0 +1,438 @@
+# shellcheck shell=bash
+# Sourced by run.sh: a private X display with a window manager, Quillet in
+# a fresh working directory, and the waits, keys and reads that drive it as
+# a person would. Every wait has a deadline, so a hung program fails its
+# case instead of hanging the run.
+
+# How long any single wait may take. Generous, because ctest -j runs many
+# displays at once on busy machines; a passing wait returns at once anyway.
+readonly WAIT_SECONDS=20
+# The designed client area below the menu bar.
+readonly CLIENT_WIDTH=534
+readonly CLIENT_HEIGHT=279
+
+E2E_ROOT=""
+WORK_DIR=""
+FAILURE_DIR=""
+QUILLET=""
+XVFB_PID=""
+OPENBOX_PID=""
+QUILLET_PID=""
+MOUNTED_DIR=""
+MAIN_WINDOW=""
+MENU_BAR_HEIGHT=""
+FOUND_WINDOW=""
+CLIPBOARD=""
+COPIED=""
+
+log() {
+    echo "e2e: $*" >&2
+}
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+skip() {
+    echo "SKIP: $*" >&2
+    exit 77
+}
+
+# --- set-up and clean-up ---------------------------------------------------
+
+require_tools() {
+    local missing=()
+    local tool
+    for tool in Xvfb openbox xdotool xclip xprop xwininfo timeout; do
+        command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
+    done
+    if ((${#missing[@]} > 0)); then
+        fail "missing tools: ${missing[*]} (Debian: xvfb openbox xdotool xclip x11-utils)"
+    fi
+}
+
+# Arguments: the program under test, and where to leave a screenshot when a
+# case fails.
+e2e_init() {
+    QUILLET=$1
+    FAILURE_DIR=$2
+    [[ -x $QUILLET ]] || fail "not an executable: $QUILLET"
+    E2E_ROOT=$(mktemp -d "${TMPDIR:-/tmp}/quillet-e2e.XXXXXX")
+    WORK_DIR=$E2E_ROOT/work
+    mkdir -p "$WORK_DIR" "$E2E_ROOT/home" "$E2E_ROOT/runtime"
+    chmod 0700 "$E2E_ROOT/runtime"
+    trap cleanup EXIT
+    # Nothing of the caller's desktop may leak in: no other display, no
+    # personal openbox or Qt settings.
+    unset DISPLAY WAYLAND_DISPLAY XAUTHORITY
+    export HOME=$E2E_ROOT/home
+    export XDG_RUNTIME_DIR=$E2E_ROOT/runtime
+    export XDG_CONFIG_HOME=$HOME/.config
+    export XDG_CACHE_HOME=$HOME/.cache
+}
+
+# Sends SIGTERM, then SIGKILL to a child that ignores it.
+stop_child() {
+    local pid=$1
+    [[ -n $pid ]] || return 0
+    kill "$pid" 2>/dev/null || true
+    local tries
+    for ((tries = 0; tries < 50; tries++)); do
+        process_gone "$pid" && break
+        sleep 0.1
+    done
+    kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+}
+
+save_diagnostics() {
+    log "program stderr:"
+    sed 's/^/    /' "$E2E_ROOT/quillet.err" >&2 2>/dev/null || true
+    if [[ -n ${DISPLAY:-} ]]; then
+        log "visible windows:"
+        local window
+        for window in $(timeout 5 xdotool search --onlyvisible --name . 2>/dev/null); do
+            echo "    $window $(timeout 5 xdotool getwindowname "$window" 2>/dev/null)" >&2
+        done
+        if [[ -n $FAILURE_DIR ]] && command -v import >/dev/null 2>&1; then
+            mkdir -p "$FAILURE_DIR"
+            local shot
+            shot=$FAILURE_DIR/${CASE_NAME:-e2e}.png
+            if timeout 10 import -window root "$shot" 2>/dev/null; then
+                log "screenshot: $shot"
+            fi
+        fi
+    fi
+}
+
+cleanup() {
+    local status=$?
+    trap - EXIT
+    if ((status != 0 && status != 77)); then
+        save_diagnostics
+    fi
+    stop_child "$QUILLET_PID"
+    stop_child "$OPENBOX_PID"
+    # The clipboard helpers end with the display they serve.
+    stop_child "$XVFB_PID"
+    if [[ -n $MOUNTED_DIR ]]; then
+        umount "$MOUNTED_DIR" 2>/dev/null || umount -l "$MOUNTED_DIR" || true
+    fi
+    # Never remove anything below a mount point that is still there.
+    if [[ -n $E2E_ROOT ]] && ! mountpoint -q "$WORK_DIR" 2>/dev/null; then
+        rm -rf "$E2E_ROOT"
+    fi
+    exit "$status"
+}
+
+# --- waiting -----------------------------------------------------------------
+
+now_us() {
+    echo "${EPOCHREALTIME/./}"
+}
+
+# Usage: wait_for <what> <command...>; polls until the command succeeds.
+wait_for() {
+    local what=$1
+    shift
+    local deadline
+    deadline=$(($(now_us) + WAIT_SECONDS * 1000000))
+    until "$@"; do
+        if (($(now_us) > deadline)); then
+            fail "gave up after ${WAIT_SECONDS} s waiting for $what"
+        fi
+        sleep 0.05
+    done
+}
+
+# A child that has ended is either reaped already or a zombie.
+process_gone() {
+    local pid=$1
+    [[ ! -e /proc/$pid ]] && return 0
+    local state
+    state=$(awk '/^State:/ { print $2 }' "/proc/$pid/status" 2>/dev/null) || return 0
+    [[ -z $state || $state == Z ]]
+}
+
+# --- the display -------------------------------------------------------------
+
+display_chosen() {
+    process_gone "$XVFB_PID" && fail "Xvfb ended: $(cat "$E2E_ROOT/xvfb.log")"
+    local number
+    # Xvfb writes the number and a newline once it accepts clients.
+    read -r number <"$E2E_ROOT/display" 2>/dev/null || return 1
+    export DISPLAY=":$number"
+}
+
+# Openbox runs its start-up command once it has finished starting, which is
+# later than it announces itself on the root window.
+window_manager_ready() {
+    process_gone "$OPENBOX_PID" && fail "openbox ended: $(cat "$E2E_ROOT/openbox.log")"
+    [[ -e $E2E_ROOT/openbox-ready ]]
+}
+
+desktop_is() {
+    [[ $(x xdotool get_desktop 2>/dev/null) == "$1" ]]
+}
+
+start_display() {
+    : >"$E2E_ROOT/display"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp \
+        3>"$E2E_ROOT/display" >"$E2E_ROOT/xvfb.log" 2>&1 &
+    XVFB_PID=$!
+    wait_for "Xvfb to open a display" display_chosen
+    openbox --sm-disable --startup "touch '$E2E_ROOT/openbox-ready'" \
+        >"$E2E_ROOT/openbox.log" 2>&1 &
+    OPENBOX_PID=$!
+    wait_for "openbox to manage the display" window_manager_ready
+    # The first XTEST key moves the server over to the XTEST keyboard, at
+    # which openbox reloads its key bindings, and a key arriving during the
+    # reload slips past them (a lost Alt+F4). So one harmless key first,
+    # then a round trip through openbox, which puts the reload behind us.
+    x xdotool key shift
+    local desktop
+    for desktop in 1 0; do
+        x xdotool set_desktop "$desktop"
+        wait_for "openbox to switch to desktop $desktop" desktop_is "$desktop"
+    done
+    # The pointer starts in the screen's centre, which is where the main
+    # window opens; park it on the bare root window instead.
+    x xdotool mousemove 0 0
+}
+
+# Every X client call has a time bound of its own.
+x() {
+    timeout 10 "$@"
+}
+
+# --- the program -------------------------------------------------------------
+
+start_quillet() {
+    # Only the private display is passed on, and a UTF-8 locale so that Qt
+    # stays quiet about the C locale.
+    (cd "$WORK_DIR" && exec env -i PATH="$PATH" HOME="$HOME" LANG=C.UTF-8 \
+        DISPLAY="$DISPLAY" XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" "$QUILLET") \
+        >>"$E2E_ROOT/quillet.out" 2>>"$E2E_ROOT/quillet.err" &
+    QUILLET_PID=$!
+}
+
+require_running() {
+    process_gone "$QUILLET_PID" && fail "quillet ended unexpectedly"
+    return 0
+}
+
+quillet_gone() {
+    process_gone "$QUILLET_PID"
+}
+
+expect_exit_code() {
+    local expected=$1
+    wait_for "quillet to end" quillet_gone
+    local status=0
+    wait "$QUILLET_PID" || status=$?
+    QUILLET_PID=""
+    ((status == expected)) || fail "quillet ended with exit code $status, expected $expected"
+}
+
+# --- windows -----------------------------------------------------------------
+
+# The first window type is the one meant; a dialog lists NORMAL as well,
+# as a fallback for window managers that know no dialogs.
+window_type() {
+    x xprop -id "$1" _NET_WM_WINDOW_TYPE 2>/dev/null |
+        sed -n 's/.*= _NET_WM_WINDOW_TYPE_\([A-Z_]*\).*/\1/p'
+}
+
+# Sets FOUND_WINDOW to the visible window with this exact title and window
+# type (NORMAL or DIALOG).
+find_window() {
+    local title=$1 type=$2
+    local window
+    for window in $(x xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null); do
+        if [[ $(window_type "$window") == "$type" ]]; then
+            FOUND_WINDOW=$window
+            return 0
+        fi
+    done
+    return 1
+}
+
+no_window() {
+    ! find_window "$1" "$2"
+}
+
+found_main_window() {
+    require_running
+    find_window Quillet NORMAL
+}
+
+found_error_box() {
+    require_running
+    find_window Quillet DIALOG
+}
+
+found_help_window() {
+    require_running
+    find_window Help NORMAL
+}
+
+# Waits for the main window and measures its menu bar.
+wait_main_window() {
+    wait_for "the main window" found_main_window
+    MAIN_WINDOW=$FOUND_WINDOW
+    local width height
+    read -r width height < <(window_size "$MAIN_WINDOW")
+    ((width == CLIENT_WIDTH)) || fail "main window is $width wide, expected $CLIENT_WIDTH"
+    MENU_BAR_HEIGHT=$((height - CLIENT_HEIGHT))
+    ((MENU_BAR_HEIGHT > 0)) || fail "main window is only $height high"
+}
+
+window_size() {
+    x xwininfo -id "$1" | awk '/^ +Width:/ { w = $2 } /^ +Height:/ { h = $2 } END { print w, h }'
+}
+
+window_position() {
+    x xwininfo -id "$1" |
+        awk '/Absolute upper-left X:/ { px = $4 } /Absolute upper-left Y:/ { py = $4 } END { print px, py }'
+}
+
+window_has_state() {
+    x xprop -id "$1" _NET_WM_STATE 2>/dev/null | grep -q "$2"
+}
+
+is_active() {
+    [[ $(x xdotool getactivewindow 2>/dev/null) == "$1" ]]
+}
+
+ask_active() {
+    require_running
+    is_active "$1" && return 0
+    x xdotool windowactivate "$1" >/dev/null 2>&1 || true
+    return 1
+}
+
+activate() {
+    wait_for "window $1 to become active" ask_active "$1"
+}
+
+# Keys go through XTEST to whatever window has the focus.
+keys() {
+    x xdotool key --delay 40 "$@"
+}
+
+type_text() {
+    x xdotool type --delay 20 "$1"
+}
+
+# Coordinates are the main window's designed client coordinates, which
+# start below the menu bar.
+pointer_to() {
+    x xdotool mousemove --window "$MAIN_WINDOW" "$1" $(($2 + MENU_BAR_HEIGHT))
+}
+
+click_at() {
+    pointer_to "$1" "$2"
+    x xdotool click 1
+}
+
+# --- the clipboard -----------------------------------------------------------
+
+clipboard_is() {
+    CLIPBOARD=$(x xclip -o -selection clipboard 2>/dev/null) || CLIPBOARD=""
+    [[ $CLIPBOARD == "$1" ]]
+}
+
+clipboard_is_not() {
+    require_running
+    ! clipboard_is "$1"
+}
+
+# Sends the copy keys and sets COPIED to what reached the clipboard. A
+# sentinel put there first tells a copy that has arrived from a stale one.
+copy_with() {
+    local sentinel="quillet-e2e-sentinel-$RANDOM$RANDOM"
+    printf '%s' "$sentinel" | x xclip -selection clipboard -i >/dev/null 2>&1
+    wait_for "the sentinel on the clipboard" clipboard_is "$sentinel"
+    keys "$@"
+    wait_for "a copy on the clipboard" clipboard_is_not "$sentinel"
+    COPIED=$CLIPBOARD
+}
+
+focused_text_is() {
+    copy_with ctrl+a ctrl+c
+    [[ $COPIED == "$1" ]]
+}
+
+# Some effects (access letters) arrive a little later, so the read is
+# repeated until it matches or the deadline passes.
+expect_focused_text() {
+    local expected=$1 what=$2
+    local deadline
+    deadline=$(($(now_us) + WAIT_SECONDS * 1000000))
+    until focused_text_is "$expected"; do
+        (($(now_us) > deadline)) || continue
+        fail "$what: read '$COPIED', expected '$expected'"
+    done
+}
+
+# --- the error box -----------------------------------------------------------
+
+# Waits for the modal error box, captioned "Quillet", and leaves it open;
+# FOUND_WINDOW is the box. Its message cannot be read from outside on X11
+# (Qt copies a message box's text on Ctrl+C only on Windows); the unit
+# tests check the wording.
+expect_error_box() {
+    wait_for "the error box" found_error_box
+    window_has_state "$FOUND_WINDOW" _NET_WM_STATE_MODAL || fail "the error box is not modal"
+}
+
+dismiss_error_box() {
+    activate "$1"
+    keys Return
+    wait_for "the error box to close" no_window Quillet DIALOG
+}
+
+# --- files -------------------------------------------------------------------
+
+# Writes the given lines, each ended by CR LF, to a file.
+write_lines() {
+    local path=$1
+    shift
+    printf '%s\r\n' "$@" >"$path"
+}
+
+files_equal() {
+    cmp -s "$1" "$2"
+}
+
+expect_same_file() {
+    local actual=$1 expected=$2 what=$3
+    if ! files_equal "$actual" "$expected"; then
+        log "expected (start):"
+        head -c 320 "$expected" | od -c >&2 || true
+        log "actual (start):"
+        head -c 320 "$actual" | od -c >&2 || true
+        fail "$what"
+    fi
+}
+
+# Saves through File > Save until the file shows the expected content: the
+# effect of an access letter typed just before may still be under way.
+save_until_file_is() {
+    local expected=$1
+    local deadline
+    deadline=$(($(now_us) + WAIT_SECONDS * 1000000))
+    local file=$WORK_DIR/Password.Txt
+    while (($(now_us) < deadline)); do
+        activate "$MAIN_WINDOW"
+        keys alt+f s
+        local polls
+        for ((polls = 0; polls < 20; polls++)); do
+            files_equal "$file" "$expected" && return 0
+            require_running
+            sleep 0.05
+        done
+    done
+    expect_same_file "$file" "$expected" "File > Save did not write the expected file"
+}

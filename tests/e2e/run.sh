@@ -1,0 +1,384 @@
+#!/usr/bin/env bash
+# Runs one end-to-end case of Quillet on a private Xvfb display.
+# Usage: run.sh <case> <path to quillet> [directory for failure screenshots]
+# Exit code 0: passed, 77: skipped, anything else: failed.
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=lib.sh
+. "$here/lib.sh"
+
+readonly DEFAULT_ROW='|~||~||~||~|'
+readonly EMPTY_ROW='|~||~||~|;'
+
+# Client-area points: the centres of controls, and two spots on the bare
+# background.
+readonly SERVICE2=(84 90)
+readonly SERVICE6=(84 186)
+readonly PASSWORD1=(340 66)
+readonly HOME1=(464 64)
+readonly PASSWORD_LABEL=(290 45)
+readonly SAVE_AND_EXIT=(141 252)
+readonly CANCEL=(221 252)
+readonly HELP_BUTTON=(301 252)
+readonly BACKGROUND_LEFT=(10 200)
+readonly BACKGROUND_MIDDLE=(300 220)
+
+# Set once the working directory exists.
+file=""
+before=""
+expected=""
+
+close_main_window() {
+    activate "$MAIN_WINDOW"
+    keys alt+F4
+}
+
+# --- cases -------------------------------------------------------------------
+
+case_start_creates_file() {
+    start_display
+    start_quillet
+    wait_main_window
+    no_window Help NORMAL || fail "the Help window is visible at start"
+    write_lines "$expected" "$DEFAULT_ROW" "$DEFAULT_ROW" "$DEFAULT_ROW" "$DEFAULT_ROW" \
+        "$DEFAULT_ROW" "$DEFAULT_ROW"
+    [[ $(stat -c %s "$file") == 84 ]] || fail "new file is $(stat -c %s "$file") bytes, not 84"
+    expect_same_file "$file" "$expected" "the new file is not the default"
+    close_main_window
+    expect_exit_code 0
+    expect_same_file "$file" "$expected" "closing the window changed the file"
+}
+
+case_signals_save_nothing() {
+    start_display
+    local signal
+    for signal in TERM HUP INT; do
+        write_lines "$file" FALSE "$EMPTY_ROW" "mail|~|me|~|pw|~|Work|~|;" "$EMPTY_ROW" \
+            "$EMPTY_ROW" "$EMPTY_ROW" "$EMPTY_ROW"
+        cp "$file" "$before"
+        start_quillet
+        wait_main_window
+        activate "$MAIN_WINDOW"
+        type_text typed
+        expect_focused_text typed "Service1 before SIG$signal"
+        kill -s "$signal" "$QUILLET_PID"
+        expect_exit_code 0
+        expect_same_file "$file" "$before" "SIG$signal saved the edits"
+    done
+}
+
+case_load_error_before_window() {
+    ((EUID == 0)) || skip "making the working directory read-only needs root"
+    mount -t tmpfs -o ro,size=1m tmpfs "$WORK_DIR" ||
+        skip "cannot mount a read-only tmpfs here"
+    MOUNTED_DIR=$WORK_DIR
+    start_display
+    start_quillet
+    expect_error_box
+    local box=$FOUND_WINDOW
+    no_window Quillet NORMAL || fail "the main window is visible behind the load error"
+    dismiss_error_box "$box"
+    wait_main_window
+    close_main_window
+    expect_exit_code 0
+}
+
+case_save_and_exit() {
+    start_display
+    start_quillet
+    wait_main_window
+    activate "$MAIN_WINDOW"
+    type_text svc
+    keys Tab
+    type_text me
+    keys Tab
+    type_text pw
+    # Past Work to Home, which the space bar ticks.
+    keys Tab Tab space
+    click_at "${SAVE_AND_EXIT[@]}"
+    expect_exit_code 0
+    write_lines "$expected" FALSE "svc|~|me|~|pw|~|Home|~|;" "$EMPTY_ROW" "$EMPTY_ROW" \
+        "$EMPTY_ROW" "$EMPTY_ROW" "$EMPTY_ROW"
+    expect_same_file "$file" "$expected" "Save and Exit wrote the wrong file"
+}
+
+# Fills every control by Tab alone, from the focus the window starts with
+# through Mask Passwords to Save and Exit.
+case_tab_order() {
+    start_display
+    start_quillet
+    wait_main_window
+    activate "$MAIN_WINDOW"
+    # Which of Work, Home and School each row ticks.
+    local -a ticks=(100 010 001 000 101 111)
+    local -a boxes=(Work Home School)
+    local -a rows=()
+    local row
+    for row in 1 2 3 4 5 6; do
+        local pattern=${ticks[row - 1]}
+        type_text "s$row"
+        keys Tab
+        type_text "n$row"
+        keys Tab
+        type_text "p$row"
+        keys Tab
+        local line="s$row|~|n$row|~|p$row|~|"
+        local box
+        for box in 0 1 2; do
+            if [[ ${pattern:box:1} == 1 ]]; then
+                keys space
+                line+="${boxes[box]}|~|"
+            fi
+            keys Tab
+        done
+        rows+=("$line;")
+    done
+    # Mask Passwords stays unticked; the next stop is Save and Exit.
+    keys Tab space
+    expect_exit_code 0
+    write_lines "$expected" FALSE "${rows[@]}"
+    expect_same_file "$file" "$expected" "the tab order put text into the wrong controls"
+}
+
+quit_by_cancel() {
+    click_at "${CANCEL[@]}"
+}
+
+quit_by_file_exit() {
+    activate "$MAIN_WINDOW"
+    keys alt+f e
+}
+
+case_quit_without_saving() {
+    start_display
+    local way
+    for way in cancel file_exit; do
+        write_lines "$file" TRUE "mail|~|me|~|secret|~|Home|~|;" "$EMPTY_ROW" "$EMPTY_ROW" \
+            "$EMPTY_ROW" "$EMPTY_ROW" "$EMPTY_ROW"
+        cp "$file" "$before"
+        start_quillet
+        wait_main_window
+        click_at "${SERVICE2[@]}"
+        type_text changed
+        expect_focused_text changed "Service2 before quitting by $way"
+        "quit_by_$way"
+        expect_exit_code 0
+        expect_same_file "$file" "$before" "quitting by $way changed the file"
+    done
+}
+
+case_clear_all_and_save() {
+    write_lines "$file" TRUE "mail|~|me|~|secret|~|Work|~|Home|~|School|~|;" \
+        "bank|~|you|~|hunter2|~|School|~|;" "$EMPTY_ROW" "$EMPTY_ROW" "$EMPTY_ROW" \
+        "shop|~|her|~|x|~|Home|~|;"
+    start_display
+    start_quillet
+    wait_main_window
+    activate "$MAIN_WINDOW"
+    keys alt+c
+    # Clearing unticks Mask Passwords as well.
+    write_lines "$expected" FALSE "$EMPTY_ROW" "$EMPTY_ROW" "$EMPTY_ROW" "$EMPTY_ROW" \
+        "$EMPTY_ROW" "$EMPTY_ROW"
+    save_until_file_is "$expected"
+    close_main_window
+    expect_exit_code 0
+}
+
+save_by_menu() {
+    activate "$MAIN_WINDOW"
+    keys alt+f s
+}
+
+save_by_save_and_exit() {
+    click_at "${SAVE_AND_EXIT[@]}"
+}
+
+# Root can write to a file of mode 0444, yet the program must refuse to.
+case_save_read_only_file() {
+    start_display
+    local way main_during_box
+    for way in menu:shown save_and_exit:hidden; do
+        main_during_box=${way#*:}
+        way=${way%:*}
+        write_lines "$file" FALSE "$EMPTY_ROW" "mail|~|me|~|pw|~|Work|~|;" "$EMPTY_ROW" \
+            "$EMPTY_ROW" "$EMPTY_ROW" "$EMPTY_ROW"
+        chmod 0444 "$file"
+        cp -p "$file" "$before"
+        start_quillet
+        wait_main_window
+        activate "$MAIN_WINDOW"
+        type_text x
+        expect_focused_text x "Service1 before saving by $way"
+        "save_by_$way"
+        expect_error_box
+        local box=$FOUND_WINDOW
+        if [[ $main_during_box == shown ]]; then
+            found_main_window || fail "the main window vanished behind the error box ($way)"
+        else
+            no_window Quillet NORMAL || fail "the main window is visible during the error ($way)"
+        fi
+        dismiss_error_box "$box"
+        wait_main_window
+        expect_same_file "$file" "$before" "a failed save by $way changed the file"
+        [[ $(stat -c %a "$file") == 444 ]] || fail "a failed save by $way changed the file mode"
+        close_main_window
+        expect_exit_code 0
+        rm -f "$file"
+    done
+}
+
+# 10,000 bytes, high code-page bytes among them, which must come back as the
+# same bytes.
+case_long_service_round_trip() {
+    local long
+    long=$(printf 'abcdefgh\xe9\x80%.0s' {1..1000})
+    local row1="$long|~|login|~|pass|~|Work|~|School|~|;"
+    write_lines "$file" FALSE "$row1" "$EMPTY_ROW" "$EMPTY_ROW" "$EMPTY_ROW" "$EMPTY_ROW" \
+        "$EMPTY_ROW"
+    start_display
+    start_quillet
+    wait_main_window
+    # A small edit elsewhere shows that the save really happened.
+    click_at "${SERVICE2[@]}"
+    type_text z
+    write_lines "$expected" FALSE "$row1" "z$EMPTY_ROW" "$EMPTY_ROW" "$EMPTY_ROW" "$EMPTY_ROW" \
+        "$EMPTY_ROW"
+    save_until_file_is "$expected"
+    close_main_window
+    expect_exit_code 0
+}
+
+write_masked_file() {
+    write_lines "$file" TRUE "mail|~|me|~|secret|~|;" "bank|~|you|~|hunter2|~|Work|~|;" \
+        "$EMPTY_ROW" "$EMPTY_ROW" "$EMPTY_ROW" "$EMPTY_ROW"
+}
+
+# The mask is read with the keyboard: a click into the field would move the
+# pointer over it, which shows the password.
+case_mask_hover_and_untick() {
+    write_masked_file
+    start_display
+    start_quillet
+    wait_main_window
+    activate "$MAIN_WINDOW"
+    keys Tab Tab
+    expect_focused_text '******' "Password1 at start"
+    pointer_to "${PASSWORD1[@]}"
+    expect_focused_text secret "Password1 under the pointer"
+    # Controls other than the password fields neither show nor hide.
+    local spot sx sy name
+    for spot in "${HOME1[*]} the Home1 box" "${PASSWORD_LABEL[*]} a label" \
+        "${HELP_BUTTON[*]} the Help button"; do
+        read -r sx sy name <<<"$spot"
+        pointer_to "$sx" "$sy"
+        expect_focused_text secret "Password1 after the pointer moved over $name"
+    done
+    pointer_to "${BACKGROUND_LEFT[@]}"
+    expect_focused_text '******' "Password1 after the pointer moved over the background"
+    pointer_to "${PASSWORD1[@]}"
+    expect_focused_text secret "Password1 under the pointer again"
+    pointer_to "${BACKGROUND_MIDDLE[@]}"
+    expect_focused_text '******' "Password1 after the pointer moved over the middle background"
+    keys alt+m
+    write_lines "$expected" FALSE "mail|~|me|~|secret|~|;" "bank|~|you|~|hunter2|~|Work|~|;" \
+        "$EMPTY_ROW" "$EMPTY_ROW" "$EMPTY_ROW" "$EMPTY_ROW"
+    save_until_file_is "$expected"
+    close_main_window
+    expect_exit_code 0
+}
+
+case_mask_saved_ticked() {
+    write_masked_file
+    start_display
+    start_quillet
+    wait_main_window
+    # An edit away from the password fields, so that the save can be seen.
+    click_at "${SERVICE6[@]}"
+    type_text x
+    write_lines "$expected" TRUE "mail|~|me|~|secret|~|;" "bank|~|you|~|hunter2|~|Work|~|;" \
+        "$EMPTY_ROW" "$EMPTY_ROW" "$EMPTY_ROW" "x$EMPTY_ROW"
+    save_until_file_is "$expected"
+    close_main_window
+    expect_exit_code 0
+}
+
+help_hidden() {
+    require_running
+    no_window Help NORMAL
+}
+
+help_at() {
+    [[ $(window_position "$1") == "$2" ]]
+}
+
+show_help_by_button() {
+    click_at "${HELP_BUTTON[@]}"
+    wait_for "the Help window" found_help_window
+}
+
+case_help_window() {
+    start_display
+    start_quillet
+    wait_main_window
+    activate "$MAIN_WINDOW"
+    keys alt+h a
+    wait_for "the Help window from Help > About" found_help_window
+    local help=$FOUND_WINDOW
+    local position
+    position=$(window_position "$help")
+    window_has_state "$help" _NET_WM_STATE_ABOVE || fail "the Help window does not stay on top"
+
+    # A key that does nothing can only be checked by waiting a little.
+    activate "$help"
+    keys Escape
+    sleep 0.5
+    found_help_window || fail "Esc hid the Help window"
+
+    keys Return
+    wait_for "Enter to hide the Help window" help_hidden
+    show_help_by_button
+    wait_for "the Help window to reappear at $position" help_at "$FOUND_WINDOW" "$position"
+
+    activate "$FOUND_WINDOW"
+    keys space
+    wait_for "space to hide the Help window" help_hidden
+
+    show_help_by_button
+    activate "$FOUND_WINDOW"
+    keys alt+F4
+    wait_for "the close box to hide the Help window" help_hidden
+    found_main_window || fail "closing the Help window hid the main window"
+
+    show_help_by_button
+    activate "$MAIN_WINDOW"
+    keys alt+f e
+    expect_exit_code 0
+}
+
+case_no_display() {
+    local status=0
+    (cd "$WORK_DIR" && exec timeout 10 env -i PATH="$PATH" HOME="$HOME" LANG=C.UTF-8 \
+        "$QUILLET") >"$E2E_ROOT/quillet.out" 2>"$E2E_ROOT/quillet.err" || status=$?
+    ((status != 124)) || fail "without a display the program did not end within 10 s"
+    ((status != 0)) || fail "without a display the program ended with exit code 0"
+    local lines
+    lines=$(wc -l <"$E2E_ROOT/quillet.err")
+    if ((lines != 1)) || [[ ! -s $E2E_ROOT/quillet.err ]]; then
+        fail "without a display stderr has $lines lines, expected one"
+    fi
+    log "stderr: $(cat "$E2E_ROOT/quillet.err")"
+}
+
+# --- dispatch ----------------------------------------------------------------
+
+(($# >= 2)) || fail "usage: run.sh <case> <path to quillet> [failure directory]"
+CASE_NAME=$1
+declare -F "case_$CASE_NAME" >/dev/null || fail "no such case: $CASE_NAME"
+require_tools
+e2e_init "$2" "${3:-}"
+file=$WORK_DIR/Password.Txt
+before=$E2E_ROOT/before.txt
+expected=$E2E_ROOT/expected.txt
+"case_$CASE_NAME"
+log "$CASE_NAME passed"
