@@ -370,6 +370,38 @@ case_no_display() {
     log "stderr: $(cat "$E2E_ROOT/quillet.err")"
 }
 
+# The counterparts of the end of a log-on: the display going away, and the
+# main window closed while the help window is up. Both end with 0, unsaved.
+case_session_ends() {
+    start_display
+    write_lines "$file" FALSE "mail|~|me|~|pw|~|Work|~|;" "$EMPTY_ROW" "$EMPTY_ROW" \
+        "$EMPTY_ROW" "$EMPTY_ROW" "$EMPTY_ROW"
+    cp "$file" "$before"
+
+    start_quillet
+    wait_main_window
+    activate "$MAIN_WINDOW"
+    keys alt+h a
+    wait_for "the Help window" found_help_window
+    activate "$MAIN_WINDOW"
+    type_text typed
+    close_main_window
+    expect_exit_code 0
+    expect_same_file "$file" "$before" "closing with the Help window up saved the edits"
+
+    start_quillet
+    wait_main_window
+    activate "$MAIN_WINDOW"
+    type_text typed
+    expect_focused_text mailtyped "Service1 before the display goes"
+    stop_child "$OPENBOX_PID"
+    OPENBOX_PID=""
+    stop_child "$XVFB_PID"
+    XVFB_PID=""
+    expect_exit_code 0
+    expect_same_file "$file" "$before" "losing the display saved the edits"
+}
+
 # --- dispatch ----------------------------------------------------------------
 
 (($# >= 2)) || fail "usage: run.sh <case> <path to quillet> [failure directory]"
