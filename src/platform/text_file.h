@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,9 +34,17 @@ public:
     void Close();
 
 private:
+    // The line rules are the same on every system; only these three touch
+    // the file itself, each in the file layer of its system.
+    void SizeBufferFor(std::uint64_t fileSize);
     bool Fill();
+    // Reads at most `room` bytes into `into`; 0 at the end of the file.
+    // Raises the I/O error when the read fails.
+    size_t ReadSome(char* into, size_t room);
+    void Release() noexcept;
 
-    int fd_ = -1;
+    // The open file: a descriptor or a handle, as the system has it.
+    std::intptr_t handle_ = -1;
     std::unique_ptr<char[]> buffer_;
     size_t capacity_ = 0;
     size_t position_ = 0;
