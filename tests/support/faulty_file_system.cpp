@@ -23,6 +23,9 @@ int FaultyFileSystem::Calls(Step step) const {
 }
 
 bool FaultyFileSystem::Fails(Step step, int* err) {
+    if (beforeCall) {
+        beforeCall(step);
+    }
     const int count = ++calls_[step];
     if (step == failStep_ && count == failNth_) {
         *err = failErr_;
@@ -44,14 +47,7 @@ ssize_t FaultyFileSystem::Read(int fd, void* buffer, size_t count) {
     if (readLimit != 0) {
         count = std::min(count, readLimit);
     }
-    if (Fails(Step::Read, &err)) {
-        return -err;
-    }
-    const ssize_t n = Real().Read(fd, buffer, count);
-    if (n > 0 && afterRead) {
-        afterRead(fd);
-    }
-    return n;
+    return Fails(Step::Read, &err) ? -err : Real().Read(fd, buffer, count);
 }
 
 ssize_t FaultyFileSystem::Write(int fd, const void* buffer, size_t count) {

@@ -56,9 +56,9 @@ public:
     bool withoutTmpfile = false;
     // Caps every read at this many bytes, to make lines span blocks.
     size_t readLimit = 0;
-    // Called after every successful read, with the descriptor: lets a test
-    // change the file while it is being read.
-    std::function<void(int)> afterRead;
+    // Runs before every counted call, so that a test can change the files
+    // or end the process at that very step.
+    std::function<void(Step)> beforeCall;
 
 private:
     bool Fails(Step step, int* err);
