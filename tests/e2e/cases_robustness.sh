@@ -119,3 +119,33 @@ case_killed_save_leaves_no_copy() {
     copies=$(grep -rl --exclude=Password.Txt secret "$WORK_DIR" || true)
     [[ -z $copies ]] || fail "copies of the passwords left: $copies"
 }
+
+# Under a file-size limit (ulimit -f) a save fails with an error box instead
+# of killing the program; the old file stays and the program runs on. Core
+# dumps are off.
+case_file_size_limit() {
+    local long
+    long=$(printf 'x%.0s' {1..6000})
+    write_lines "$file" FALSE "$long|~|me|~|secret|~|;" "$EMPTY_ROW" "$EMPTY_ROW" "$EMPTY_ROW" \
+        "$EMPTY_ROW" "$EMPTY_ROW"
+    cp "$file" "$before"
+    start_display
+    # 4 KiB for the program alone; the soft limit is raised again at once.
+    ulimit -S -f 4
+    start_quillet
+    ulimit -S -f unlimited
+    wait_main_window
+    grep -Eq '^Max core file size +0 +0 ' "/proc/$QUILLET_PID/limits" ||
+        fail "core dumps are not off: $(grep core "/proc/$QUILLET_PID/limits")"
+    activate "$MAIN_WINDOW"
+    keys alt+f s
+    expect_error_box
+    dismiss_error_box "$FOUND_WINDOW"
+    require_running
+    expect_same_file "$file" "$before" "the limited save changed the file"
+    local listing
+    listing=$(cd "$WORK_DIR" && ls -A)
+    [[ $listing == Password.Txt ]] || fail "the limited save left: $listing"
+    close_main_window
+    expect_exit_code 0
+}
