@@ -13,6 +13,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <random>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -179,6 +180,36 @@ TEST(StartWithoutFile, TheCopyThatLosesTheRaceToCreateLoadsTheOthersFile) {
         EXPECT_EQ(table.PlainPassword(2), "hunter2");
         EXPECT_EQ(ReadFileBytes("Password.Txt"), kHeld);
         EXPECT_FALSE(store::OldFileUnread());
+    }
+}
+
+// The same on the real file system: two copies started at the very same
+// moment in a directory without the file both come up without an error.
+TEST(StartWithoutFile, TwoCopiesStartingAtOnceBothLoad) {
+    for (int round = 0; round < 300; ++round) {
+        TempWorkDir dir;
+        int gate[2];
+        ASSERT_EQ(pipe(gate), 0);
+        pid_t children[2];
+        for (pid_t& child : children) {
+            child = fork();
+            if (child == 0) {
+                close(gate[1]);
+                char go;
+                (void)!read(gate[0], &go, 1);
+                Table table;
+                _exit(LoadCode(table) == 0 ? 0 : 1);
+            }
+        }
+        close(gate[0]);
+        close(gate[1]); // both start now
+        for (const pid_t child : children) {
+            int status = 0;
+            waitpid(child, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round;
+        }
+        EXPECT_EQ(ReadFileBytes("Password.Txt"), store::DefaultRecordFile());
+        EXPECT_EQ(dir.Listing(), "Password.Txt");
     }
 }
 
