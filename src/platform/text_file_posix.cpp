@@ -254,10 +254,13 @@ void FillTemporary(FileSystem& fs, int fd, const struct stat* old, const std::st
     ThrowIfFailed(fs.Fsync(fd));
 }
 
-// Writes `content` into a file without a name and links it as `name`.
-// Returns false where that cannot be done, before anything has a name.
+// Writes `content` into a file without a name, then names it: a fresh
+// temporary name (`name`) for a save, or `target` itself for a new file,
+// which never replaces one that another program made meanwhile (then true
+// with `name` left empty). Returns false where no nameless file can be
+// made or linked, before anything has a name.
 bool WriteNameless(FileSystem& fs, const std::string& target, const struct stat* old,
-                   const std::string& content, std::string* name, bool replaceable) {
+                   const std::string& content, std::string* name, bool underTemporaryName) {
     const int fd = OpenNameless(fs, target);
     if (fd < 0) {
         return false;
@@ -265,7 +268,7 @@ bool WriteNameless(FileSystem& fs, const std::string& target, const struct stat*
     bool linked = false;
     try {
         FillTemporary(fs, fd, old, content);
-        if (replaceable) {
+        if (underTemporaryName) {
             linked = NameTemporary(fs, fd, target, name);
         } else {
             const int status = fs.LinkOpenFile(fd, target);
