@@ -47,8 +47,14 @@ QPushButton* AddButton(QWidget* parent, const char* name, const QString& caption
 // clipboard managers keep out of their history.
 void KeepCopiesOutOfHistory(QLineEdit* field);
 
-// left = (screen width - window width) / 2, top likewise, each at least 0.
+// For a window's first showing: left = (screen width - window width) / 2,
+// top likewise, each at least 0, on the window's outer size (frame and title
+// bar included). Centred now, and again once the window manager has framed it.
 void CentreOnScreen(QWidget* window);
+
+// The window gets no task-bar entry of its own: the program has one, the
+// main window's. For a window about to be shown (before it is mapped).
+void KeepOffTaskBar(QWidget* window);
 
 // Setting the text a field already holds does nothing: no redraw, no signal.
 void SetFieldText(QLineEdit* field, const std::string& ansi);
