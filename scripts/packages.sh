@@ -2,7 +2,7 @@
 
 # Packages needed to build Quillet and to run it.
 BUILD_PACKAGES=(build-essential cmake pkg-config qt6-base-dev libgl-dev
-                libgtest-dev libbenchmark-dev fonts-freefont-ttf fonts-liberation)
+                libxcb1-dev libgtest-dev libbenchmark-dev fonts-freefont-ttf fonts-liberation)
 # Packages the tests need besides: a virtual X display with a window manager,
 # and the tools that drive the program as a person would.
 TEST_PACKAGES=(xvfb xauth openbox xdotool xclip x11-utils)

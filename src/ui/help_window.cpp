@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
 
 namespace ui {
 
@@ -112,6 +113,10 @@ void THelp::Button1Click() {
 }
 
 void THelp::showEvent(QShowEvent* event) {
+    // A window restored from minimised is shown again by the window system.
+    if (!event->spontaneous()) {
+        KeepOffTaskBar(this);
+    }
     if (!shownBefore_) {
         shownBefore_ = true;
         CentreOnScreen(this);
