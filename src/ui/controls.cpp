@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QColor>
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -159,6 +160,11 @@ QFont HeadingFont() {
     return font;
 }
 
+QColor HeadingGround() {
+    // The button face of the default light look, so that there nothing shows.
+    return {0xEF, 0xEF, 0xEF};
+}
+
 QIcon MainIcon() {
     static const bool registered = (RegisterIcons(), true);
     (void)registered;
@@ -184,9 +190,13 @@ QLabel* AddLabel(QWidget* parent, const char* name, const QString& text, int lef
 QLabel* AddHeading(QWidget* parent, const char* name, const QString& text, int left, int top) {
     QLabel* heading = AddLabel(parent, name, text, left, top, 19);
     heading->setFont(HeadingFont());
+    // The heading's black is fixed, so its ground is too: under a dark
+    // theme it would vanish on the window's own face.
     QPalette black = heading->palette();
     black.setColor(QPalette::WindowText, Qt::black);
+    black.setColor(QPalette::Window, HeadingGround());
     heading->setPalette(black);
+    heading->setAutoFillBackground(true);
     heading->resize(QFontMetrics(heading->font()).horizontalAdvance(text), 19);
     return heading;
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 class QCheckBox;
+class QColor;
 class QFont;
 class QIcon;
 class QLabel;
@@ -23,6 +24,9 @@ QFont DesignFont();
 // "Arial" 12 pt bold: a character height of 16 pixels.
 QFont HeadingFont();
 
+// The fixed ground of the black headings.
+QColor HeadingGround();
+
 QIcon MainIcon();
 
 // Texts are ANSI bytes below the controls.
@@ -32,7 +36,8 @@ std::string FromDisplay(const QString& text);
 // A label sized to its text, `height` high.
 QLabel* AddLabel(QWidget* parent, const char* name, const QString& text, int left, int top,
                  int height);
-// A label in the heading font, black, sized to its text, 19 high.
+// A label in the heading font, black on a fixed light ground, sized to its
+// text, 19 high.
 QLabel* AddHeading(QWidget* parent, const char* name, const QString& text, int left, int top);
 QLabel* AddPicture(QWidget* parent, const char* name, int left, int top);
 // An edit field without a length limit that holds only what the code page
