@@ -5,7 +5,7 @@ BUILD_PACKAGES=(build-essential cmake pkg-config qt6-base-dev libgl-dev
                 libxcb1-dev libgtest-dev libbenchmark-dev fonts-freefont-ttf fonts-liberation)
 # Packages the tests need besides: a virtual X display with a window manager,
 # and the tools that drive the program as a person would.
-TEST_PACKAGES=(xvfb xauth openbox xdotool xclip x11-utils)
+TEST_PACKAGES=(xvfb xauth openbox xdotool xclip x11-utils dbus-x11 at-spi2-core python3-pyatspi)
 
 ensure_packages() {
     local missing=()
