@@ -99,11 +99,18 @@ void MoveToCentre(QWidget* window) {
         return;
     }
     const QRect area = screen->geometry();
-    const QWindow* handle = window->windowHandle();
+    QWindow* handle = window->windowHandle();
     const QSize outer =
         handle != nullptr ? handle->frameGeometry().size() : window->frameGeometry().size();
-    window->move(area.left() + std::max(0, (area.width() - outer.width()) / 2),
-                 area.top() + std::max(0, (area.height() - outer.height()) / 2));
+    const QPoint corner(area.left() + std::max(0, (area.width() - outer.width()) / 2),
+                        area.top() + std::max(0, (area.height() - outer.height()) / 2));
+    // The window handle places the frame with the margins the window system
+    // has just told; the widget's own idea of its frame may lag behind.
+    if (handle != nullptr) {
+        handle->setFramePosition(corner);
+    } else {
+        window->move(corner);
+    }
 }
 
 // A window manager frames a window only once it is mapped, so a window
