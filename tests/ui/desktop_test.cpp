@@ -56,8 +56,10 @@ TEST_F(DesktopTest, AltChordsTypeNothingAndOtherKeysStillType) {
     EXPECT_EQ(Main().Service(1), "mail");
     QTest::keyClicks(field, "s X");
     EXPECT_EQ(Main().Service(1), "mails X");
+    // Alt with a key that types no character still reaches the field (here
+    // Alt+Backspace, which undoes).
     QTest::keyClick(field, Qt::Key_Backspace, Qt::AltModifier);
-    EXPECT_EQ(Main().Service(1).substr(0, 4), "mail") << "Alt with a non-printing key still edits";
+    EXPECT_EQ(Main().Service(1), "mail");
 }
 
 TEST_F(DesktopTest, AccessLettersClickAtOnceOnEveryPress) {
@@ -190,7 +192,12 @@ QPalette DarkFusion() {
 }
 
 TEST_F(DesktopTest, EveryTextReadsUnderTheDefaultAndADarkPalette) {
-    const QPalette original = QApplication::palette();
+    // Put back for the tests after, however this one ends.
+    struct Restore {
+        QPalette palette = QApplication::palette();
+        ~Restore() { QApplication::setPalette(palette); }
+    } restore;
+    const QPalette original = restore.palette;
     const struct {
         const char* name;
         QPalette palette;
@@ -229,7 +236,6 @@ TEST_F(DesktopTest, EveryTextReadsUnderTheDefaultAndADarkPalette) {
         EXPECT_EQ(help.pixelColor(8 + 2 + 455, 48 + 2 + 40), QColor(Qt::white));
         EXPECT_EQ(help.pixelColor(476, 4), p.palette.color(QPalette::Window)) << "system face";
     }
-    QApplication::setPalette(original);
 }
 
 } // namespace
