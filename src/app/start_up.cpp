@@ -65,19 +65,27 @@ extern "C" void EndWithZero() {
     _exit(0);
 }
 
-// While the toolkit starts, its messages are held back: without a display
-// it would print several lines and abort, where one clear line is enough.
+// While the toolkit starts, its messages are held back: a start that fails
+// (no display, or no plugin for the chosen platform) leads with one clear
+// line, and the toolkit's own messages, which say what exactly failed,
+// follow it.
 QStringList* heldMessages = nullptr;
 
 void HoldMessage(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type == QtFatalMsg) {
-        std::fputs("quillet: no graphical display could be opened; Quillet needs a desktop "
-                   "session to run.\n",
-                   stderr);
-        _exit(1);
-    }
     if (heldMessages != nullptr) {
         heldMessages->append(message);
+    }
+    if (type == QtFatalMsg) {
+        std::fputs("quillet: the windows could not be opened: no graphical display, or no "
+                   "usable Qt platform plugin for it; the toolkit said:\n",
+                   stderr);
+        if (heldMessages != nullptr) {
+            for (const QString& held : *heldMessages) {
+                std::fprintf(stderr, "%s\n", qPrintable(held));
+            }
+        }
+        std::fflush(stderr);
+        _exit(1);
     }
 }
 
