@@ -1,11 +1,19 @@
 # Sourced by the other scripts: installs Debian packages that are missing.
 
-# Packages needed to build Quillet and to run it.
+# Packages needed to build Quillet and to run it (librsvg2-bin draws the
+# icons of the menu entry from their SVG at build time).
 BUILD_PACKAGES=(build-essential cmake pkg-config qt6-base-dev libgl-dev
-                libgtest-dev libbenchmark-dev fonts-freefont-ttf fonts-liberation)
+                libgtest-dev libbenchmark-dev fonts-freefont-ttf fonts-liberation
+                librsvg2-bin)
 # Packages the tests need besides: a virtual X display with a window manager,
 # and the tools that drive the program as a person would.
 TEST_PACKAGES=(xvfb xauth openbox xdotool xclip x11-utils)
+# Packages for making the Debian package (bash scripts/package.sh):
+# dpkg-shlibdeps and dpkg-buildflags.
+PACKAGE_PACKAGES=(dpkg-dev)
+# Packages that check the installed files and the package, and the tool that
+# makes the clean Debian root the package is tried in.
+PACKAGE_TEST_PACKAGES=(desktop-file-utils appstream groff-base man-db lintian mmdebstrap)
 
 ensure_packages() {
     local missing=()
