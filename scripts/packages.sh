@@ -11,9 +11,11 @@ TEST_PACKAGES=(xvfb xauth openbox xdotool xclip x11-utils)
 # Packages for making the Debian package (bash scripts/package.sh):
 # dpkg-shlibdeps and dpkg-buildflags.
 PACKAGE_PACKAGES=(dpkg-dev)
-# Packages that check the installed files and the package, and the tool that
-# makes the clean Debian root the package is tried in.
-PACKAGE_TEST_PACKAGES=(desktop-file-utils appstream groff-base man-db lintian mmdebstrap)
+# The checkers of the installed menu entry, AppStream data and manual page.
+TEST_PACKAGES+=(desktop-file-utils appstream groff-base man-db)
+# The checker of the package, and the tool that makes the clean Debian root
+# that the package is tried in.
+PACKAGE_TEST_PACKAGES=(lintian mmdebstrap)
 
 ensure_packages() {
     local missing=()

@@ -18,3 +18,9 @@ cmake -S "$top" -B "$top/build/sanitize" -DCMAKE_BUILD_TYPE=Debug -DQUILLET_SANI
     -DQUILLET_E2E=OFF >/dev/null
 cmake --build "$top/build/sanitize" -j"$jobs"
 ctest --test-dir "$top/build/sanitize" --output-on-failure -j"$jobs" --timeout 300
+
+# The Debian package: made by the packaging command, checked by lintian,
+# installed into a clean Debian 12 root, started there, and purged again.
+ensure_packages "${PACKAGE_PACKAGES[@]}" "${PACKAGE_TEST_PACKAGES[@]}"
+deb=$(bash "$top/scripts/package.sh" | tail -n 1)
+bash "$top/tests/packaging/deb_test.sh" "$deb"
