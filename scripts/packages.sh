@@ -1,10 +1,11 @@
 # Sourced by the other scripts: installs Debian packages that are missing.
 
 # Packages needed to build Quillet and to run it (librsvg2-bin draws the
-# icons of the menu entry from their SVG at build time).
+# icons of the menu entry from their SVG at build time; the start-up
+# benchmark watches the X display through libx11).
 BUILD_PACKAGES=(build-essential cmake pkg-config qt6-base-dev libgl-dev
                 libgtest-dev libbenchmark-dev fonts-freefont-ttf fonts-liberation
-                librsvg2-bin)
+                librsvg2-bin libx11-dev)
 # Packages the tests need besides: a virtual X display with a window manager,
 # and the tools that drive the program as a person would.
 TEST_PACKAGES=(xvfb xauth openbox xdotool xclip x11-utils)
