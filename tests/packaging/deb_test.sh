@@ -113,14 +113,17 @@ echo "lintian $(basename "$deb"): ${tags:-no tags}"
 work=$(mktemp -d)
 pids=()
 cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    local status=$?
+    set +e
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
     # mmdebstrap's unshare mode keeps its mounts in a namespace of its own,
     # so nothing should be mounted here; should anything be, let it go
     # before the files are removed.
     findmnt -rn -o TARGET | grep "^$work/" | sort -r | while read -r mnt; do
-        umount -l "$mnt" || true
+        umount -l "$mnt"
     done
     rm -rf "$work"
+    exit "$status"
 }
 trap cleanup EXIT
 trap 'exit 1' INT TERM HUP
