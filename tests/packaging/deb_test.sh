@@ -79,7 +79,7 @@ in_root() {
     # the user's file and the copied package are ours, not the package's.
     local stray
     stray=$(find "$root" -xdev \( -path "$root/tmp" -o -path "$root/proc" -o -path "$root/sys" \
-        -o -path "$root/dev" \) -prune -o -iname '*quillet*' -print)
+        -o -path "$root/dev" \) -prune -o -iname '*quillet*' -printf '/%P\n')
     if [ -n "$stray" ]; then
         echo "FAIL: left behind after the purge:" >&2
         echo "$stray" >&2
