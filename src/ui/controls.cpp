@@ -1,6 +1,7 @@
 #include "ui/controls.h"
 
 #include "platform/ansi_codec.h"
+#include "platform/text_file.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -15,7 +16,6 @@
 #include <QScreen>
 #include <QValidator>
 #include <algorithm>
-#include <limits>
 
 // The icon lives in this static library's resources, which a program must
 // register before use.
@@ -116,7 +116,10 @@ QLabel* AddPicture(QWidget* parent, const char* name, int left, int top) {
 
 QLineEdit* AddEdit(QWidget* parent, const char* name, int left, int top, int width, int height) {
     auto* edit = new QLineEdit(parent);
-    edit->setMaxLength(std::numeric_limits<int>::max());
+    // Far past anything typed, and as long as a field of the largest file
+    // a load takes; Qt's text layout crashes on a field about sixteen
+    // times longer, which a paste could otherwise reach.
+    edit->setMaxLength(static_cast<int>(platform::kTextFileSizeLimit));
     edit->setValidator(new AnsiValidator(edit));
     return Place(edit, name, QRect(left, top, width, height));
 }
@@ -141,19 +144,23 @@ void KeepCopiesOutOfHistory(QLineEdit* field) {
     QClipboard* clipboard = QGuiApplication::clipboard();
     // The copy itself is Qt's; the mark is put on right after it, before
     // the event loop can answer any other program's request for the data.
-    // The field has the focus only while its window is active, so a change
-    // then comes from the field.
-    QObject::connect(clipboard, &QClipboard::changed, field,
-                     [field, clipboard](QClipboard::Mode mode) {
-                         const QMimeData* data = clipboard->mimeData(mode);
-                         if (!field->hasFocus() || data == nullptr || data->hasFormat(kHint)) {
-                             return;
-                         }
-                         auto* marked = new QMimeData;
-                         marked->setText(data->text());
-                         marked->setData(kHint, QByteArrayLiteral("secret"));
-                         clipboard->setMimeData(marked, mode);
-                     });
+    // Only the field's own copy is marked: data that this program set is
+    // the plain QMimeData it handed over (another program's comes as the
+    // platform's own subclass), set while the field has the focus, and it
+    // is the field's selection.
+    QObject::connect(
+        clipboard, &QClipboard::changed, field, [field, clipboard](QClipboard::Mode mode) {
+            const QMimeData* data = clipboard->mimeData(mode);
+            if (!field->hasFocus() || data == nullptr ||
+                data->metaObject() != &QMimeData::staticMetaObject || data->hasFormat(kHint) ||
+                !field->hasSelectedText() || data->text() != field->selectedText()) {
+                return;
+            }
+            auto* marked = new QMimeData;
+            marked->setText(data->text());
+            marked->setData(kHint, QByteArrayLiteral("secret"));
+            clipboard->setMimeData(marked, mode);
+        });
 }
 
 void CentreOnScreen(QWidget* window) {

@@ -402,6 +402,9 @@ case_session_ends() {
     expect_same_file "$file" "$before" "losing the display saved the edits"
 }
 
+# shellcheck source=cases_robustness.sh
+. "$here/cases_robustness.sh"
+
 # --- dispatch ----------------------------------------------------------------
 
 (($# >= 2)) || fail "usage: run.sh <case> <path to quillet> [failure directory]"
