@@ -1,14 +1,14 @@
 # Sourced by the other scripts: installs Debian packages that are missing.
 
-# Packages needed to build Quillet and to run it (librsvg2-bin draws the
-# icons of the menu entry from their SVG at build time; the start-up
-# benchmark watches the X display through libx11).
+# Packages needed to build Quillet and to run it.
 BUILD_PACKAGES=(build-essential cmake pkg-config qt6-base-dev libgl-dev
-                libgtest-dev libbenchmark-dev fonts-freefont-ttf fonts-liberation
-                librsvg2-bin libx11-dev)
+                libgtest-dev libbenchmark-dev fonts-freefont-ttf fonts-liberation)
 # Packages the tests need besides: a virtual X display with a window manager,
 # and the tools that drive the program as a person would.
 TEST_PACKAGES=(xvfb xauth openbox xdotool xclip x11-utils)
+# librsvg2-bin draws the menu entry's icons from their SVG at build time;
+# the start-up benchmark watches the X display through libx11.
+BUILD_PACKAGES+=(librsvg2-bin libx11-dev)
 # Packages for making the Debian package (bash scripts/package.sh):
 # dpkg-shlibdeps and dpkg-buildflags.
 PACKAGE_PACKAGES=(dpkg-dev)
