@@ -6,6 +6,10 @@ BUILD_PACKAGES=(build-essential cmake pkg-config qt6-base-dev libgl-dev
 # Packages the tests need besides: a virtual X display with a window manager,
 # and the tools that drive the program as a person would.
 TEST_PACKAGES=(xvfb xauth openbox xdotool xclip x11-utils)
+# Packages for the Windows build and its tests: the 32-bit mingw-w64
+# compiler, GoogleTest's sources to cross-build, and Wine with its i386 part.
+WINDOWS_PACKAGES=(g++-mingw-w64-i686-posix googletest wine wine32:i386)
+
 # librsvg2-bin draws the menu entry's icons from their SVG at build time;
 # the start-up benchmark watches the X display through libx11.
 BUILD_PACKAGES+=(librsvg2-bin libx11-dev)
@@ -17,9 +21,6 @@ TEST_PACKAGES+=(desktop-file-utils appstream groff-base man-db)
 # The checker of the package, and the tool that makes the clean Debian root
 # that the package is tried in.
 PACKAGE_TEST_PACKAGES=(lintian mmdebstrap)
-# Packages for the Windows build and its tests: the 32-bit mingw-w64
-# compiler, GoogleTest's sources to cross-build, and Wine with its i386 part.
-WINDOWS_PACKAGES=(g++-mingw-w64-i686-posix googletest wine wine32:i386)
 
 # wine32 is an i386 package: the architecture must be known to dpkg before
 # apt can find it.
