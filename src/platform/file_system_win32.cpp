@@ -22,6 +22,15 @@ public:
         *size = static_cast<std::uint64_t>(value.QuadPart);
         return ERROR_SUCCESS;
     }
+    DWORD Type(HANDLE file, DWORD* type) override {
+        SetLastError(ERROR_SUCCESS);
+        *type = GetFileType(file);
+        // FILE_TYPE_UNKNOWN is also the answer for a failure.
+        return *type == FILE_TYPE_UNKNOWN ? GetLastError() : ERROR_SUCCESS;
+    }
+    DWORD Information(HANDLE file, BY_HANDLE_FILE_INFORMATION* information) override {
+        return Result(GetFileInformationByHandle(file, information));
+    }
     DWORD Read(HANDLE file, void* buffer, DWORD count, DWORD* done) override {
         return Result(ReadFile(file, buffer, count, done, nullptr));
     }
@@ -41,6 +50,26 @@ public:
         return Result(MoveFileExA(from.c_str(), to.c_str(), flags));
     }
     DWORD Delete(const std::string& path) override { return Result(DeleteFileA(path.c_str())); }
+    DWORD Link(const std::string& existing, const std::string& link) override {
+        return Result(CreateHardLinkA(link.c_str(), existing.c_str(), nullptr));
+    }
+    DWORD List(const std::string& pattern, std::vector<FoundFile>* found) override {
+        found->clear();
+        WIN32_FIND_DATAA data{};
+        HANDLE search = FindFirstFileA(pattern.c_str(), &data);
+        if (search == INVALID_HANDLE_VALUE) {
+            const DWORD status = GetLastError();
+            return status == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : status;
+        }
+        do {
+            found->push_back({data.cFileName, data.dwFileAttributes,
+                              (std::uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) |
+                                  data.ftLastWriteTime.dwLowDateTime});
+        } while (FindNextFileA(search, &data));
+        const DWORD status = GetLastError();
+        FindClose(search);
+        return status == ERROR_NO_MORE_FILES ? ERROR_SUCCESS : status;
+    }
     DWORD GetSecurity(const std::string& path, SECURITY_INFORMATION which,
                       std::vector<unsigned char>* descriptor) override {
         DWORD needed = 0;
