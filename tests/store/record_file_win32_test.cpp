@@ -31,10 +31,13 @@ TEST(RecordFileLoadFailureWin32, EveryStepRaisesItsCodeAndKeepsTheFile) {
         {"size", true, Step::Size, 1, ERROR_INVALID_FUNCTION},
         {"first read", true, Step::Read, 1, ERROR_READ_FAULT},
         {"read after the flag line", true, Step::Read, 2, ERROR_LOCK_VIOLATION},
-        {"close", true, Step::Close, 1, ERROR_INVALID_HANDLE},
+        {"open for reading", true, Step::Open, 2, ERROR_SHARING_VIOLATION},
+        // Close 1 lets go of the examining handle, which read nothing.
+        {"close", true, Step::Close, 2, ERROR_INVALID_HANDLE},
         {"create default", false, Step::Open, 2, ERROR_WRITE_PROTECT},
         {"write default", false, Step::Write, 1, ERROR_DISK_FULL},
         {"close default", false, Step::Close, 1, ERROR_NETNAME_DELETED},
+        {"move default into place", false, Step::Move, 1, ERROR_WRITE_PROTECT},
         {"reopen default", false, Step::Open, 3, ERROR_TOO_MANY_OPEN_FILES},
     };
     for (const auto& c : cases) {
@@ -76,11 +79,12 @@ TEST(RecordFileSaveFailureWin32, EveryStepKeepsTheOldFileAndLeavesNothingBehind)
         DWORD code;
     } cases[] = {
         {"attributes", Step::Attributes, 1, ERROR_ACCESS_DENIED},
-        {"open for writing, held", Step::Open, 1, ERROR_SHARING_VIOLATION},
-        {"temporary file", Step::Open, 2, ERROR_TOO_MANY_OPEN_FILES},
+        {"examine", Step::Open, 1, ERROR_TOO_MANY_OPEN_FILES},
+        {"open for writing, held", Step::Open, 2, ERROR_SHARING_VIOLATION},
+        {"temporary file", Step::Open, 3, ERROR_TOO_MANY_OPEN_FILES},
         {"write", Step::Write, 1, ERROR_DISK_FULL},
         {"flush", Step::Flush, 1, ERROR_WRITE_FAULT},
-        {"close", Step::Close, 2, ERROR_NETNAME_DELETED},
+        {"close", Step::Close, 3, ERROR_NETNAME_DELETED},
         {"move", Step::Move, 1, ERROR_ACCESS_DENIED},
     };
     for (const auto& c : cases) {
@@ -164,7 +168,32 @@ TEST_F(RecordFileTest, RecordFileHeldByAnotherProgram) {
     }
     CloseHandle(other);
     EXPECT_EQ(ReadFileBytes("Password.Txt"), old);
+    // The load failed, so the save kept the old file before it was refused.
+    EXPECT_EQ(ReadFileBytes("Password.Txt.unread"), old);
+    EXPECT_EQ(dir.Listing(), "Password.Txt Password.Txt.unread");
+}
+
+// Two copies starting at once in a folder without the file: the one that
+// loses the race to create it loads the file the other one made.
+TEST(StartWithoutFileWin32, TheCopyThatLosesTheRaceToCreateLoadsTheOthersFile) {
+    TempWorkDir dir;
+    const std::string theirs = RecordText(
+        "FALSE", {"s|~|n|~|theirs|~|;", kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow});
+    FaultyWin32FileSystem faulty;
+    faulty.beforeCall = [&](Step step) {
+        if (step == Step::Move && !fs::exists("Password.Txt")) {
+            WriteFileBytes("Password.Txt", theirs);
+        }
+    };
+    Table table;
+    {
+        platform::ScopedWin32FileSystem scope(faulty);
+        store::LoadRecordFile(table);
+    }
+    EXPECT_EQ(table.PasswordText(1), "theirs");
+    EXPECT_EQ(ReadFileBytes("Password.Txt"), theirs);
     EXPECT_EQ(dir.Listing(), "Password.Txt");
+    EXPECT_FALSE(store::OldFileUnread());
 }
 
 } // namespace
