@@ -5,8 +5,10 @@
 #include "store/record_file.h"
 #include "temp_dir.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <string>
 #include <windows.h>
 
 // The record file on Windows: every failing step gives the system's own code.
@@ -194,6 +196,74 @@ TEST(StartWithoutFileWin32, TheCopyThatLosesTheRaceToCreateLoadsTheOthersFile) {
     EXPECT_EQ(ReadFileBytes("Password.Txt"), theirs);
     EXPECT_EQ(dir.Listing(), "Password.Txt");
     EXPECT_FALSE(store::OldFileUnread());
+}
+
+// One of the two copies below: says it is ready, waits for the start, then
+// loads. Run only as a child of the test that follows.
+TEST(StartWithoutFileWin32, DISABLED_OneCopyStarting) {
+    const char* name = std::getenv("QUILLET_RACE");
+    ASSERT_NE(name, nullptr);
+    HANDLE ready = OpenSemaphoreA(SEMAPHORE_MODIFY_STATE, FALSE, (std::string(name) + "r").c_str());
+    HANDLE go = OpenEventA(SYNCHRONIZE, FALSE, (std::string(name) + "g").c_str());
+    ASSERT_TRUE(ready != nullptr && go != nullptr);
+    ReleaseSemaphore(ready, 1, nullptr);
+    WaitForSingleObject(go, INFINITE);
+    Table table;
+    store::LoadRecordFile(table);
+    CloseHandle(ready);
+    CloseHandle(go);
+}
+
+// The same with two processes on the real file system: started at the very
+// same moment in a folder without the file, both come up without an error.
+TEST(StartWithoutFileWin32, TwoCopiesStartingAtOnceBothLoad) {
+    char self[MAX_PATH];
+    ASSERT_GT(GetModuleFileNameA(nullptr, self, MAX_PATH), 0u);
+    std::string command = std::string("\"") + self +
+                          "\" --gtest_filter=StartWithoutFileWin32.DISABLED_OneCopyStarting "
+                          "--gtest_also_run_disabled_tests --gtest_brief=1";
+    // The children's own reports go nowhere; their exit codes tell.
+    SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+    HANDLE nowhere = CreateFileA("NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                 &inherited, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(nowhere, INVALID_HANDLE_VALUE);
+    for (int round = 0; round < 15; ++round) {
+        TempWorkDir dir;
+        const std::string name =
+            "quillet-race-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(round);
+        HANDLE ready = CreateSemaphoreA(nullptr, 0, 2, (name + "r").c_str());
+        HANDLE go = CreateEventA(nullptr, TRUE, FALSE, (name + "g").c_str());
+        ASSERT_TRUE(ready != nullptr && go != nullptr);
+        SetEnvironmentVariableA("QUILLET_RACE", name.c_str());
+        PROCESS_INFORMATION children[2]{};
+        for (auto& child : children) {
+            STARTUPINFOA startup{};
+            startup.cb = sizeof startup;
+            startup.dwFlags = STARTF_USESTDHANDLES;
+            startup.hStdOutput = startup.hStdError = nowhere;
+            std::string line = command;
+            ASSERT_TRUE(CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                       dir.Path().c_str(), &startup, &child));
+        }
+        for (int n = 0; n < 2; ++n) {
+            ASSERT_EQ(WaitForSingleObject(ready, 60000), WAIT_OBJECT_0);
+        }
+        SetEvent(go);
+        for (auto& child : children) {
+            WaitForSingleObject(child.hProcess, 60000);
+            DWORD code = 1;
+            GetExitCodeProcess(child.hProcess, &code);
+            EXPECT_EQ(code, 0u) << "round " << round;
+            CloseHandle(child.hProcess);
+            CloseHandle(child.hThread);
+        }
+        CloseHandle(ready);
+        CloseHandle(go);
+        EXPECT_EQ(ReadFileBytes("Password.Txt"), store::DefaultRecordFile());
+        EXPECT_EQ(dir.Listing(), "Password.Txt");
+    }
+    SetEnvironmentVariableA("QUILLET_RACE", nullptr);
+    CloseHandle(nowhere);
 }
 
 } // namespace
