@@ -1,10 +1,25 @@
 #include "platform/file_system_win32.h"
 
+#include <winternl.h>
+
 namespace platform {
 namespace {
 
 DWORD Result(BOOL succeeded) {
     return succeeded ? ERROR_SUCCESS : GetLastError();
+}
+
+constexpr int kFileDispositionInformation = 13;
+
+using SetInformationFile = NTSTATUS(NTAPI*)(HANDLE, IO_STATUS_BLOCK*, void*, ULONG, int);
+using StatusToError = ULONG(NTAPI*)(NTSTATUS);
+
+// Found at run time: ntdll has no import library in every toolchain.
+template <typename Function> Function FromNtdll(const char* name) {
+    HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    return ntdll == nullptr
+               ? nullptr
+               : reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(ntdll, name)));
 }
 
 class Win32 final : public Win32FileSystem {
@@ -38,6 +53,18 @@ public:
         return Result(WriteFile(file, buffer, count, done, nullptr));
     }
     DWORD Flush(HANDLE file) override { return Result(FlushFileBuffers(file)); }
+    DWORD SetDeleteOnClose(HANDLE file, bool remove) override {
+        static const auto setInformation = FromNtdll<SetInformationFile>("NtSetInformationFile");
+        static const auto toError = FromNtdll<StatusToError>("RtlNtStatusToDosError");
+        if (setInformation == nullptr || toError == nullptr) {
+            return ERROR_CALL_NOT_IMPLEMENTED;
+        }
+        IO_STATUS_BLOCK io{};
+        BOOLEAN deleteFile = remove ? TRUE : FALSE;
+        const NTSTATUS status =
+            setInformation(file, &io, &deleteFile, sizeof deleteFile, kFileDispositionInformation);
+        return status >= 0 ? ERROR_SUCCESS : static_cast<DWORD>(toError(status));
+    }
     DWORD Close(HANDLE file) override { return Result(CloseHandle(file)); }
     DWORD Attributes(const std::string& path, DWORD* attributes) override {
         *attributes = GetFileAttributesA(path.c_str());

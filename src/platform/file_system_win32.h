@@ -37,6 +37,11 @@ public:
     virtual DWORD Write(HANDLE file, const void* buffer, DWORD count, DWORD* done) = 0;
     // FlushFileBuffers.
     virtual DWORD Flush(HANDLE file) = 0;
+    // Marks the open file to be deleted when its last handle closes, or
+    // takes the mark back: ntdll's NtSetInformationFile with
+    // FileDispositionInformation, which XP has (Vista's
+    // SetFileInformationByHandle does the same).
+    virtual DWORD SetDeleteOnClose(HANDLE file, bool remove) = 0;
     // CloseHandle.
     virtual DWORD Close(HANDLE file) = 0;
     // GetFileAttributesA and SetFileAttributesA.

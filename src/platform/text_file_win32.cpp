@@ -27,7 +27,8 @@ constexpr size_t kTemporarySuffixLength = 8;
 constexpr const char kTemporaryDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
 // As on POSIX: a save writes its temporary file from creation to move in a
 // moment; one untouched for a quarter of an hour belongs to a save that was
-// ended without its cleanup (TerminateProcess, a crash, a power loss).
+// ended without its cleanup (a power loss, or an end between the close and
+// the move).
 constexpr std::uint64_t kStaleTemporaryAge = std::uint64_t{15} * 60 * 10'000'000; // 100 ns
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 // Kept from the old file on the new one; the read-only attribute has been
@@ -139,13 +140,29 @@ Found Examine(Win32FileSystem& fs, const std::string& path) {
 }
 
 // A new file holds passwords: owner-only, shared with nobody while it is
-// written.
+// written. Delete access lets a temporary file be marked for deletion.
 HANDLE CreateExclusive(Win32FileSystem& fs, const std::string& path, DWORD* status) {
     OwnerOnlySecurity security;
     HANDLE file = INVALID_HANDLE_VALUE;
-    *status = fs.Open(path, GENERIC_WRITE, 0, security.Attributes(), CREATE_NEW,
+    *status = fs.Open(path, GENERIC_WRITE | DELETE, 0, security.Attributes(), CREATE_NEW,
                       FILE_ATTRIBUTE_NORMAL, &file);
     return file;
+}
+
+// Writes and flushes a temporary file marked for deletion meanwhile, so
+// that a process ended part-way (TerminateProcess, End task, a crash)
+// leaves nothing behind: the system deletes it as it closes the handles,
+// the counterpart of a file without a name. The mark is taken back before
+// the close; where it cannot be set at all, the file is written unmarked.
+// A failed flush is never retried: what it could not write may already be
+// gone from the cache, so a second success proves nothing.
+void WriteTemporary(Win32FileSystem& fs, HANDLE file, const std::string& content) {
+    const bool marked = fs.SetDeleteOnClose(file, true) == ERROR_SUCCESS;
+    WriteAll(fs, file, content);
+    Check(fs.Flush(file));
+    if (marked) {
+        Check(fs.SetDeleteOnClose(file, false));
+    }
 }
 
 HANDLE CreateTemporary(Win32FileSystem& fs, const std::string& target, std::string* name) {
@@ -347,8 +364,7 @@ void CreateTextFile(const std::string& path, const std::string& content) {
     HANDLE file = CreateTemporary(fs, path, &temporary);
     bool open = true;
     try {
-        WriteAll(fs, file, content);
-        Check(fs.Flush(file));
+        WriteTemporary(fs, file, content);
         open = false;
         Check(fs.Close(file));
         const DWORD moved = fs.Move(temporary, path, MOVEFILE_WRITE_THROUGH);
@@ -400,8 +416,8 @@ std::string KeepOldFile(const std::string& path, const std::string& suffix) {
 // window) arrive as window messages, which the save's own thread takes only
 // after the save; the ends that do not (TerminateProcess, End task, a crash)
 // run no code at all, as SIGKILL does. A GUI program has no console, so no
-// console control event comes either. What such an end leaves, the next
-// save removes once it is stale.
+// console control event comes either. The deletion mark of WriteTemporary
+// covers those ends; the next save removes what a power loss left.
 void RemoveSaveTemporary() noexcept {}
 
 void ReplaceTextFile(const std::string& path, const std::string& content) {
@@ -417,10 +433,7 @@ void ReplaceTextFile(const std::string& path, const std::string& content) {
         if (exists) {
             KeepOldSecurity(fs, path, temporary);
         }
-        WriteAll(fs, file, content);
-        // A failed flush is never retried: what it could not write may
-        // already be gone from the cache, so a second success proves nothing.
-        Check(fs.Flush(file));
+        WriteTemporary(fs, file, content);
         open = false;
         Check(fs.Close(file));
         if (exists && (oldAttributes & kKeptAttributes) != 0) {

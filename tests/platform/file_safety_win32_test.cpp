@@ -196,6 +196,60 @@ TEST(TemporariesWin32, ALeftoverThatCannotBeLookedAtNeverStopsTheSave) {
     }
 }
 
+// A save ended part-way with no code of its own to run (TerminateProcess,
+// as End task does), in a child: run only by the test that follows.
+TEST(TemporariesWin32, DISABLED_OneSaveEnded) {
+    const char* at = std::getenv("QUILLET_END_AT");
+    ASSERT_NE(at, nullptr);
+    FaultyWin32FileSystem faulty;
+    faulty.beforeCall = [&](Step step) {
+        if (std::string(StepName(step)) == at) {
+            TerminateProcess(GetCurrentProcess(), 9);
+        }
+    };
+    platform::ScopedWin32FileSystem scope(faulty);
+    platform::ReplaceTextFile("target", std::string(100000, 's'));
+}
+
+TEST(TemporariesWin32, ASaveEndedPartWayLeavesNoCopy) {
+    char self[MAX_PATH];
+    ASSERT_GT(GetModuleFileNameA(nullptr, self, MAX_PATH), 0u);
+    for (const char* step : {"Write", "Flush"}) {
+        TempWorkDir dir;
+        WriteFileBytes("target", "old");
+        SetEnvironmentVariableA("QUILLET_END_AT", step);
+        std::string line = std::string("\"") + self +
+                           "\" --gtest_filter=TemporariesWin32.DISABLED_OneSaveEnded "
+                           "--gtest_also_run_disabled_tests";
+        STARTUPINFOA startup{};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION child{};
+        ASSERT_TRUE(CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                   dir.Path().c_str(), &startup, &child));
+        WaitForSingleObject(child.hProcess, 60000);
+        DWORD code = 0;
+        GetExitCodeProcess(child.hProcess, &code);
+        CloseHandle(child.hProcess);
+        CloseHandle(child.hThread);
+        EXPECT_EQ(code, 9u) << step;
+        EXPECT_EQ(ReadFileBytes("target"), "old") << step;
+        EXPECT_EQ(dir.Listing(), "target") << step;
+    }
+    SetEnvironmentVariableA("QUILLET_END_AT", nullptr);
+}
+
+TEST(TemporariesWin32, WhereNoDeletionMarkCanBeSetTheSaveGoesOnUnmarked) {
+    TempWorkDir dir;
+    WriteFileBytes("target", "old");
+    FaultyWin32FileSystem faulty;
+    faulty.FailAt(Step::SetDeleteOnClose, 1, ERROR_INVALID_PARAMETER);
+    platform::ScopedWin32FileSystem scope(faulty);
+    platform::ReplaceTextFile("target", "new");
+    EXPECT_EQ(ReadFileBytes("target"), "new");
+    EXPECT_EQ(faulty.Calls(Step::SetDeleteOnClose), 1) << "no mark to take back";
+    EXPECT_EQ(dir.Listing(), "target");
+}
+
 // --- creating the file -----------------------------------------------------
 
 // Two copies starting at once: the one that comes second keeps the file the

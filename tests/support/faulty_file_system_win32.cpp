@@ -82,6 +82,11 @@ DWORD FaultyWin32FileSystem::Flush(HANDLE file) {
     return Fails(Step::Flush, &code) ? code : Real().Flush(file);
 }
 
+DWORD FaultyWin32FileSystem::SetDeleteOnClose(HANDLE file, bool remove) {
+    DWORD code = ERROR_SUCCESS;
+    return Fails(Step::SetDeleteOnClose, &code) ? code : Real().SetDeleteOnClose(file, remove);
+}
+
 DWORD FaultyWin32FileSystem::Close(HANDLE file) {
     DWORD code = ERROR_SUCCESS;
     --openHandles_;
@@ -166,6 +171,8 @@ const char* StepName(FaultyWin32FileSystem::Step step) {
         return "Write";
     case FaultyWin32FileSystem::Step::Flush:
         return "Flush";
+    case FaultyWin32FileSystem::Step::SetDeleteOnClose:
+        return "SetDeleteOnClose";
     case FaultyWin32FileSystem::Step::Close:
         return "Close";
     case FaultyWin32FileSystem::Step::Attributes:

@@ -20,6 +20,7 @@ public:
         Read,
         Write,
         Flush,
+        SetDeleteOnClose,
         Close,
         Attributes,
         Move,
@@ -43,6 +44,7 @@ public:
     DWORD Read(HANDLE file, void* buffer, DWORD count, DWORD* done) override;
     DWORD Write(HANDLE file, const void* buffer, DWORD count, DWORD* done) override;
     DWORD Flush(HANDLE file) override;
+    DWORD SetDeleteOnClose(HANDLE file, bool remove) override;
     DWORD Close(HANDLE file) override;
     DWORD Attributes(const std::string& path, DWORD* attributes) override;
     DWORD SetAttributes(const std::string& path, DWORD attributes) override;
