@@ -221,11 +221,19 @@ TEST(TemporariesWin32, ASaveEndedPartWayLeavesNoCopy) {
         std::string line = std::string("\"") + self +
                            "\" --gtest_filter=TemporariesWin32.DISABLED_OneSaveEnded "
                            "--gtest_also_run_disabled_tests";
+        // The child's own report goes nowhere; its exit code tells.
+        SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+        HANDLE nowhere = CreateFileA("NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                     &inherited, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(nowhere, INVALID_HANDLE_VALUE);
         STARTUPINFOA startup{};
         startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdOutput = startup.hStdError = nowhere;
         PROCESS_INFORMATION child{};
-        ASSERT_TRUE(CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+        ASSERT_TRUE(CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
                                    dir.Path().c_str(), &startup, &child));
+        CloseHandle(nowhere);
         WaitForSingleObject(child.hProcess, 60000);
         DWORD code = 0;
         GetExitCodeProcess(child.hProcess, &code);
