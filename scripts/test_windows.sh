@@ -4,8 +4,9 @@
 # user other than root (as root it ignores the read-only attribute), in a
 # private prefix made fresh for the run, with one wineserver started before
 # the suites so that they do not each pay Wine's start-up. Where root can
-# mount, a 64 KiB tmpfs is drive Q: for the full-disk case. Every program
-# built is checked for imports that Windows XP does not have.
+# mount, a 64 KiB tmpfs is drive Q: for the full-disk case. A FIFO, and as
+# root a node with /dev/zero's numbers, stand for what is no record file.
+# Every program built is checked for imports that Windows XP does not have.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # shellcheck source=packages.sh
@@ -59,8 +60,13 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-mkdir -p "$work/home" "$work/bin" "$prefix" "$full"
+special="$work/special"
+mkdir -p "$work/home" "$work/bin" "$prefix" "$full" "$special"
 cp "${suites[@]}" "$work/bin/"
+mkfifo "$special/fifo"
+if [ "$(id -u)" -eq 0 ]; then
+    mknod "$special/zero" c 1 5
+fi
 if [ ${#run_as[@]} -gt 0 ]; then
     chown -R "$user_name:$user_name" "$work"
 fi
@@ -68,6 +74,7 @@ fi
 "${run_as[@]}" "${wine_env[@]}" wineserver -p
 "${run_as[@]}" "${wine_env[@]}" wineboot -i >/dev/null 2>&1
 
+special_files=(QUILLET_SPECIAL_FILES="Z:${special//\//\\}")
 full_drive=()
 if [ "$(id -u)" -eq 0 ] && mount -t tmpfs -o "size=64k,mode=0700,uid=$user_name" tmpfs "$full" \
     2>/dev/null; then
@@ -82,6 +89,7 @@ for suite in "${suites[@]}"; do
     name=$(basename "$suite")
     echo "== $name under Wine"
     if ! (cd "$work/bin" && timeout 600 "${run_as[@]}" "${wine_env[@]}" "${full_drive[@]}" \
+        "${special_files[@]}" \
         wine "$work/bin/$name" --gtest_brief=1); then
         failed=1
     fi

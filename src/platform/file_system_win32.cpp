@@ -1,10 +1,25 @@
 #include "platform/file_system_win32.h"
 
+#include <winternl.h>
+
 namespace platform {
 namespace {
 
 DWORD Result(BOOL succeeded) {
     return succeeded ? ERROR_SUCCESS : GetLastError();
+}
+
+constexpr int kFileDispositionInformation = 13;
+
+using SetInformationFile = NTSTATUS(NTAPI*)(HANDLE, IO_STATUS_BLOCK*, void*, ULONG, int);
+using StatusToError = ULONG(NTAPI*)(NTSTATUS);
+
+// Found at run time: ntdll has no import library in every toolchain.
+template <typename Function> Function FromNtdll(const char* name) {
+    HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    return ntdll == nullptr
+               ? nullptr
+               : reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(ntdll, name)));
 }
 
 class Win32 final : public Win32FileSystem {
@@ -22,6 +37,15 @@ public:
         *size = static_cast<std::uint64_t>(value.QuadPart);
         return ERROR_SUCCESS;
     }
+    DWORD Type(HANDLE file, DWORD* type) override {
+        SetLastError(ERROR_SUCCESS);
+        *type = GetFileType(file);
+        // FILE_TYPE_UNKNOWN is also the answer for a failure.
+        return *type == FILE_TYPE_UNKNOWN ? GetLastError() : ERROR_SUCCESS;
+    }
+    DWORD Information(HANDLE file, BY_HANDLE_FILE_INFORMATION* information) override {
+        return Result(GetFileInformationByHandle(file, information));
+    }
     DWORD Read(HANDLE file, void* buffer, DWORD count, DWORD* done) override {
         return Result(ReadFile(file, buffer, count, done, nullptr));
     }
@@ -29,6 +53,18 @@ public:
         return Result(WriteFile(file, buffer, count, done, nullptr));
     }
     DWORD Flush(HANDLE file) override { return Result(FlushFileBuffers(file)); }
+    DWORD SetDeleteOnClose(HANDLE file, bool remove) override {
+        static const auto setInformation = FromNtdll<SetInformationFile>("NtSetInformationFile");
+        static const auto toError = FromNtdll<StatusToError>("RtlNtStatusToDosError");
+        if (setInformation == nullptr || toError == nullptr) {
+            return ERROR_CALL_NOT_IMPLEMENTED;
+        }
+        IO_STATUS_BLOCK io{};
+        BOOLEAN deleteFile = remove ? TRUE : FALSE;
+        const NTSTATUS status =
+            setInformation(file, &io, &deleteFile, sizeof deleteFile, kFileDispositionInformation);
+        return status >= 0 ? ERROR_SUCCESS : static_cast<DWORD>(toError(status));
+    }
     DWORD Close(HANDLE file) override { return Result(CloseHandle(file)); }
     DWORD Attributes(const std::string& path, DWORD* attributes) override {
         *attributes = GetFileAttributesA(path.c_str());
@@ -41,6 +77,26 @@ public:
         return Result(MoveFileExA(from.c_str(), to.c_str(), flags));
     }
     DWORD Delete(const std::string& path) override { return Result(DeleteFileA(path.c_str())); }
+    DWORD Link(const std::string& existing, const std::string& link) override {
+        return Result(CreateHardLinkA(link.c_str(), existing.c_str(), nullptr));
+    }
+    DWORD List(const std::string& pattern, std::vector<FoundFile>* found) override {
+        found->clear();
+        WIN32_FIND_DATAA data{};
+        HANDLE search = FindFirstFileA(pattern.c_str(), &data);
+        if (search == INVALID_HANDLE_VALUE) {
+            const DWORD status = GetLastError();
+            return status == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : status;
+        }
+        do {
+            found->push_back({data.cFileName, data.dwFileAttributes,
+                              (std::uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) |
+                                  data.ftLastWriteTime.dwLowDateTime});
+        } while (FindNextFileA(search, &data));
+        const DWORD status = GetLastError();
+        FindClose(search);
+        return status == ERROR_NO_MORE_FILES ? ERROR_SUCCESS : status;
+    }
     DWORD GetSecurity(const std::string& path, SECURITY_INFORMATION which,
                       std::vector<unsigned char>* descriptor) override {
         DWORD needed = 0;

@@ -7,6 +7,14 @@
 
 namespace platform {
 
+// One entry of a directory listing.
+struct FoundFile {
+    std::string name;
+    DWORD attributes = 0;
+    // ftLastWriteTime, in 100 ns steps since 1601.
+    std::uint64_t lastWrite = 0;
+};
+
 // The one seam through which every Win32 call that touches a file passes, so
 // that a test can fail any single step with a chosen system error code. Each
 // call does what its Win32 namesake does and returns ERROR_SUCCESS, or the
@@ -21,11 +29,19 @@ public:
                        HANDLE* file) = 0;
     // GetFileSizeEx.
     virtual DWORD Size(HANDLE file, std::uint64_t* size) = 0;
+    // GetFileType, and GetFileInformationByHandle.
+    virtual DWORD Type(HANDLE file, DWORD* type) = 0;
+    virtual DWORD Information(HANDLE file, BY_HANDLE_FILE_INFORMATION* information) = 0;
     // ReadFile and WriteFile, synchronous.
     virtual DWORD Read(HANDLE file, void* buffer, DWORD count, DWORD* done) = 0;
     virtual DWORD Write(HANDLE file, const void* buffer, DWORD count, DWORD* done) = 0;
     // FlushFileBuffers.
     virtual DWORD Flush(HANDLE file) = 0;
+    // Marks the open file to be deleted when its last handle closes, or
+    // takes the mark back: ntdll's NtSetInformationFile with
+    // FileDispositionInformation, which XP has (Vista's
+    // SetFileInformationByHandle does the same).
+    virtual DWORD SetDeleteOnClose(HANDLE file, bool remove) = 0;
     // CloseHandle.
     virtual DWORD Close(HANDLE file) = 0;
     // GetFileAttributesA and SetFileAttributesA.
@@ -35,6 +51,11 @@ public:
     virtual DWORD Move(const std::string& from, const std::string& to, DWORD flags) = 0;
     // DeleteFileA.
     virtual DWORD Delete(const std::string& path) = 0;
+    // CreateHardLinkA: `link` becomes a second name of `existing`.
+    virtual DWORD Link(const std::string& existing, const std::string& link) = 0;
+    // FindFirstFileA and FindNextFileA over `pattern`; no match is an empty
+    // listing, not a failure.
+    virtual DWORD List(const std::string& pattern, std::vector<FoundFile>* found) = 0;
     // GetFileSecurityA, into a buffer sized to the descriptor, and
     // SetFileSecurityA.
     virtual DWORD GetSecurity(const std::string& path, SECURITY_INFORMATION which,

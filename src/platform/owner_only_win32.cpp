@@ -1,7 +1,6 @@
 #include "platform/owner_only_win32.h"
 
 namespace platform {
-namespace {
 
 bool ReadTokenUser(std::vector<unsigned char>* user) {
     HANDLE token = nullptr;
@@ -18,8 +17,6 @@ bool ReadTokenUser(std::vector<unsigned char>* user) {
     CloseHandle(token);
     return read;
 }
-
-} // namespace
 
 OwnerOnlySecurity::OwnerOnlySecurity() {
     ready_ = Build();
@@ -38,7 +35,8 @@ bool OwnerOnlySecurity::Build() {
     acl_.assign(aclSize, 0);
     auto* acl = reinterpret_cast<ACL*>(acl_.data());
     if (!InitializeAcl(acl, aclSize, ACL_REVISION) ||
-        !AddAccessAllowedAce(acl, ACL_REVISION, FILE_GENERIC_READ | FILE_GENERIC_WRITE | DELETE, sid) ||
+        !AddAccessAllowedAce(acl, ACL_REVISION, FILE_GENERIC_READ | FILE_GENERIC_WRITE | DELETE,
+                             sid) ||
         !InitializeSecurityDescriptor(&descriptor_, SECURITY_DESCRIPTOR_REVISION) ||
         !SetSecurityDescriptorDacl(&descriptor_, TRUE, acl, FALSE) ||
         !SetSecurityDescriptorControl(&descriptor_, SE_DACL_PROTECTED, SE_DACL_PROTECTED)) {

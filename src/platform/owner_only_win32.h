@@ -5,6 +5,10 @@
 
 namespace platform {
 
+// The process's user as GetTokenInformation gives it (a TOKEN_USER); false
+// where it cannot be read.
+bool ReadTokenUser(std::vector<unsigned char>* user);
+
 // Security for a file that holds passwords: a DACL that grants the current
 // user alone full access and takes nothing from the directory's inheritable
 // entries, the counterpart of mode 0600. Where the process's user cannot be

@@ -1,5 +1,5 @@
-// The file layer off the happy path: what is no record file, what is too
-// large, what a killed or limited save leaves, and links planted by others.
+// The POSIX file layer off the happy path: what is no record file, what a
+// killed or limited save leaves, and links planted by others.
 #include "faulty_file_system.h"
 #include "platform/io_error.h"
 #include "platform/text_file.h"
@@ -101,61 +101,6 @@ TEST(NotARegularFile, RefusedAtTheLoadWithoutBlockingAndNeverReplaced) {
             EXPECT_EQ(fs::symlink_status("node").type(), type) << c.name << " was replaced";
             EXPECT_EQ(dir.Listing(), throughLink ? "link node" : "node") << c.name;
         }
-    }
-}
-
-// --- the size bound ------------------------------------------------------
-
-TEST(SizeBound, AFileAtTheLimitLoadsAndOneByteMoreIsRefusedBeforeAnyRead) {
-    TempWorkDir dir;
-    const std::string atLimit = std::string(platform::kTextFileSizeLimit - 3, 'x') + "\r\ny";
-    WriteFileBytes("f", atLimit);
-    {
-        platform::TextFileReader reader;
-        ASSERT_TRUE(reader.OpenExisting("f"));
-        EXPECT_EQ(reader.ReadLine().size(), platform::kTextFileSizeLimit - 3);
-        EXPECT_EQ(reader.ReadLine(), "y");
-        reader.Close();
-    }
-    // Sparse: one byte more costs nothing on disk.
-    ASSERT_EQ(truncate("f", static_cast<off_t>(platform::kTextFileSizeLimit + 1)), 0);
-    FaultyFileSystem faulty;
-    platform::ScopedFileSystem scope(faulty);
-    EXPECT_EQ(LoadCode("f"), platform::kFileTooLargeCode);
-    EXPECT_EQ(faulty.Calls(Step::Read), 0);
-    EXPECT_EQ(platform::IoErrorMessage(platform::kFileTooLargeCode), "I/O error 223");
-}
-
-TEST(SizeBound, AFileThatGrowsWhileReadIsCutOffAtTheLimit) {
-    const struct {
-        const char* name;
-        size_t growth; // bytes appended before every read
-        int code;
-    } cases[] = {
-        {"grows a little", 1000, 0},
-        {"grows without end", 1 << 20, platform::kFileTooLargeCode},
-    };
-    for (const auto& c : cases) {
-        TempWorkDir dir;
-        WriteFileBytes("f", "start");
-        FaultyFileSystem faulty;
-        const std::string more(c.growth, 'g');
-        int appended = 0;
-        faulty.beforeCall = [&](Step step) {
-            if (step == Step::Read && appended < 4096) {
-                ++appended;
-                const int fd = open("f", O_WRONLY | O_APPEND);
-                ASSERT_EQ(write(fd, more.data(), more.size()), static_cast<ssize_t>(more.size()));
-                close(fd);
-                if (c.growth < 4096) {
-                    appended = 4096;
-                }
-            }
-        };
-        platform::ScopedFileSystem scope(faulty);
-        EXPECT_EQ(LoadCode("f"), c.code) << c.name;
-        // Reads stop once the bound is passed: 16 of 1 MiB, not 4096.
-        EXPECT_LE(faulty.Calls(Step::Read), 40) << c.name;
     }
 }
 
@@ -376,24 +321,18 @@ TEST(CreateTextFile, LosingTheRaceKeepsTheOtherCopysFile) {
 
 // --- keeping an old file -------------------------------------------------
 
-TEST(KeepOldFile, KeepsItUnderAFreshNameNeverReplacingAnEarlierOne) {
+TEST(KeepOldFilePosix, WithoutHardLinksAnOwnerOnlyCopyIsKept) {
     TempWorkDir dir;
-    EXPECT_EQ(platform::KeepOldFile("f", ".kept"), "");
-    WriteFileBytes("f", "first");
+    WriteFileBytes("f", "old");
+    ASSERT_EQ(chmod("f", 0644), 0);
+    FaultyFileSystem faulty;
+    faulty.FailAt(Step::Link, 1, EPERM);
+    platform::ScopedFileSystem scope(faulty);
     EXPECT_EQ(platform::KeepOldFile("f", ".kept"), "f.kept");
-    platform::ReplaceTextFile("f", "second");
-    {
-        // Where no hard link can be made, a copy.
-        FaultyFileSystem faulty;
-        faulty.FailAt(Step::Link, 1, EPERM);
-        platform::ScopedFileSystem scope(faulty);
-        EXPECT_EQ(platform::KeepOldFile("f", ".kept"), "f.kept.1");
-    }
-    EXPECT_EQ(platform::KeepOldFile("f", ".kept"), "f.kept.2");
-    EXPECT_EQ(ReadFileBytes("f.kept"), "first");
-    EXPECT_EQ(ReadFileBytes("f.kept.1"), "second");
-    EXPECT_EQ(ReadFileBytes("f.kept.2"), "second");
-    EXPECT_EQ(dir.Listing(), "f f.kept f.kept.1 f.kept.2");
+    EXPECT_EQ(ReadFileBytes("f.kept"), "old");
+    EXPECT_EQ(fs::status("f.kept").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(dir.Listing(), "f f.kept");
 }
 
 } // namespace

@@ -76,10 +76,14 @@ TEST(TextFileReaderWin32, FailedStepRaisesTheSystemsCode) {
     } cases[] = {
         {"open, held by another program", Step::Open, 1, ERROR_SHARING_VIOLATION},
         {"open, no handles", Step::Open, 1, ERROR_TOO_MANY_OPEN_FILES},
+        {"type, examined", Step::Type, 1, ERROR_INVALID_HANDLE},
+        {"open for reading", Step::Open, 2, ERROR_SHARING_VIOLATION},
+        {"type, opened", Step::Type, 2, ERROR_INVALID_HANDLE},
         {"size", Step::Size, 1, ERROR_INVALID_FUNCTION},
         {"first read", Step::Read, 1, ERROR_READ_FAULT},
         {"second read", Step::Read, 2, ERROR_LOCK_VIOLATION},
-        {"close", Step::Close, 1, ERROR_INVALID_HANDLE},
+        // Close 1 lets go of the examining handle, which read nothing.
+        {"close", Step::Close, 2, ERROR_INVALID_HANDLE},
     };
     for (const auto& c : cases) {
         TempWorkDir dir;
@@ -136,19 +140,24 @@ std::string StepCaseName(const ::testing::TestParamInfo<SaveFailure>& info) {
            std::to_string(info.param.code);
 }
 
-// Open 1 is the check that the target may be written, Open 2 the temporary
-// file; Close 1 lets go of the check's handle and is not checked.
+// Open 1 examines the target, Open 2 checks that it may be written, Open 3
+// is the temporary file; Close 1 and 2 let go of the first two handles,
+// which wrote nothing, and are not checked.
 INSTANTIATE_TEST_SUITE_P(EveryStep, ReplaceTextFileWin32Faults,
-                         ::testing::Values(SaveFailure{Step::Attributes, 1, ERROR_ACCESS_DENIED},
+                         ::testing::Values(SaveFailure{Step::Open, 1, ERROR_TOO_MANY_OPEN_FILES},
+                                           SaveFailure{Step::Type, 1, ERROR_INVALID_HANDLE},
+                                           SaveFailure{Step::Attributes, 1, ERROR_ACCESS_DENIED},
                                            SaveFailure{Step::Attributes, 1, ERROR_PATH_NOT_FOUND},
-                                           SaveFailure{Step::Open, 1, ERROR_SHARING_VIOLATION},
-                                           SaveFailure{Step::Open, 1, ERROR_ACCESS_DENIED},
-                                           SaveFailure{Step::Open, 2, ERROR_TOO_MANY_OPEN_FILES},
-                                           SaveFailure{Step::Open, 2, ERROR_WRITE_PROTECT},
+                                           SaveFailure{Step::Open, 2, ERROR_SHARING_VIOLATION},
+                                           SaveFailure{Step::Open, 2, ERROR_ACCESS_DENIED},
+                                           SaveFailure{Step::Open, 3, ERROR_TOO_MANY_OPEN_FILES},
+                                           SaveFailure{Step::Open, 3, ERROR_WRITE_PROTECT},
                                            SaveFailure{Step::Write, 1, ERROR_DISK_FULL},
                                            SaveFailure{Step::Write, 1, ERROR_HANDLE_DISK_FULL},
                                            SaveFailure{Step::Flush, 1, ERROR_WRITE_FAULT},
-                                           SaveFailure{Step::Close, 2, ERROR_NETNAME_DELETED},
+                                           SaveFailure{Step::SetDeleteOnClose, 2,
+                                                       ERROR_INVALID_PARAMETER},
+                                           SaveFailure{Step::Close, 3, ERROR_NETNAME_DELETED},
                                            SaveFailure{Step::Move, 1, ERROR_ACCESS_DENIED},
                                            SaveFailure{Step::Move, 1, ERROR_SHARING_VIOLATION}),
                          StepCaseName);
@@ -156,11 +165,12 @@ INSTANTIATE_TEST_SUITE_P(EveryStep, ReplaceTextFileWin32Faults,
 TEST(ReplaceTextFileWin32, TakenTemporaryNameIsSkipped) {
     TempWorkDir dir;
     FaultyWin32FileSystem faulty;
-    faulty.FailAt(Step::Open, 1, ERROR_FILE_EXISTS);
+    // Open 1 finds no target; Open 2 is the first temporary name.
+    faulty.FailAt(Step::Open, 2, ERROR_FILE_EXISTS);
     platform::ScopedWin32FileSystem scope(faulty);
     platform::ReplaceTextFile("target", "new");
     EXPECT_EQ(ReadFileBytes("target"), "new");
-    EXPECT_EQ(faulty.Calls(Step::Open), 2);
+    EXPECT_EQ(faulty.Calls(Step::Open), 3);
     EXPECT_EQ(dir.Listing(), "target");
 }
 
@@ -175,7 +185,7 @@ TEST(ReplaceTextFileWin32, ShortWritesStillWriteEverything) {
 }
 
 TEST(CreateTextFileWin32, FailedStepLeavesNoFile) {
-    for (const Step step : {Step::Write, Step::Close}) {
+    for (const Step step : {Step::Write, Step::Flush, Step::Close, Step::Move}) {
         TempWorkDir dir;
         FaultyWin32FileSystem faulty;
         faulty.FailAt(step, 1, ERROR_DISK_FULL);
@@ -215,7 +225,8 @@ TEST(ReplaceTextFileWin32, ReadOnlyAttributeRefusedBeforeAnythingIsWritten) {
         platform::ScopedWin32FileSystem scope(counting);
         ExpectRefused("target", 5);
     }
-    EXPECT_EQ(counting.Calls(Step::Open), 0);
+    // Only the open that examines it, which asks for no access.
+    EXPECT_EQ(counting.Calls(Step::Open), 1);
     EXPECT_EQ(ReadFileBytes("target"), "old");
     EXPECT_EQ(dir.Listing(), "target");
     SetFileAttributesA("target", FILE_ATTRIBUTE_NORMAL);

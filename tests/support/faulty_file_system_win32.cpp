@@ -24,6 +24,9 @@ int FaultyWin32FileSystem::Calls(Step step) const {
 }
 
 bool FaultyWin32FileSystem::Fails(Step step, DWORD* code) {
+    if (beforeCall) {
+        beforeCall(step);
+    }
     const int count = ++calls_[step];
     if (step == failStep_ && count == failNth_) {
         *code = failCode_;
@@ -52,6 +55,16 @@ DWORD FaultyWin32FileSystem::Size(HANDLE file, std::uint64_t* size) {
     return Fails(Step::Size, &code) ? code : Real().Size(file, size);
 }
 
+DWORD FaultyWin32FileSystem::Type(HANDLE file, DWORD* type) {
+    DWORD code = ERROR_SUCCESS;
+    return Fails(Step::Type, &code) ? code : Real().Type(file, type);
+}
+
+DWORD FaultyWin32FileSystem::Information(HANDLE file, BY_HANDLE_FILE_INFORMATION* information) {
+    DWORD code = ERROR_SUCCESS;
+    return Fails(Step::Information, &code) ? code : Real().Information(file, information);
+}
+
 DWORD FaultyWin32FileSystem::Read(HANDLE file, void* buffer, DWORD count, DWORD* done) {
     DWORD code = ERROR_SUCCESS;
     return Fails(Step::Read, &code) ? code
@@ -67,6 +80,11 @@ DWORD FaultyWin32FileSystem::Write(HANDLE file, const void* buffer, DWORD count,
 DWORD FaultyWin32FileSystem::Flush(HANDLE file) {
     DWORD code = ERROR_SUCCESS;
     return Fails(Step::Flush, &code) ? code : Real().Flush(file);
+}
+
+DWORD FaultyWin32FileSystem::SetDeleteOnClose(HANDLE file, bool remove) {
+    DWORD code = ERROR_SUCCESS;
+    return Fails(Step::SetDeleteOnClose, &code) ? code : Real().SetDeleteOnClose(file, remove);
 }
 
 DWORD FaultyWin32FileSystem::Close(HANDLE file) {
@@ -100,9 +118,36 @@ DWORD FaultyWin32FileSystem::Delete(const std::string& path) {
     return Fails(Step::Delete, &code) ? code : Real().Delete(path);
 }
 
+DWORD FaultyWin32FileSystem::Link(const std::string& existing, const std::string& link) {
+    DWORD code = ERROR_SUCCESS;
+    if (Fails(Step::Link, &code)) {
+        return code;
+    }
+    return withoutHardLinks ? ERROR_NOT_SUPPORTED : Real().Link(existing, link);
+}
+
+DWORD FaultyWin32FileSystem::List(const std::string& pattern,
+                                  std::vector<platform::FoundFile>* found) {
+    DWORD code = ERROR_SUCCESS;
+    return Fails(Step::List, &code) ? code : Real().List(pattern, found);
+}
+
 DWORD FaultyWin32FileSystem::GetSecurity(const std::string& path, SECURITY_INFORMATION which,
                                          std::vector<unsigned char>* descriptor) {
-    return Real().GetSecurity(path, which, descriptor);
+    const auto other = ownerOf.find(path.substr(path.find_last_of("/\\") + 1));
+    if (other == ownerOf.end() || which != OWNER_SECURITY_INFORMATION) {
+        return Real().GetSecurity(path, which, descriptor);
+    }
+    // A descriptor that holds only that owner, in the self-relative form
+    // that GetFileSecurityA gives.
+    SECURITY_DESCRIPTOR absolute{};
+    InitializeSecurityDescriptor(&absolute, SECURITY_DESCRIPTOR_REVISION);
+    SetSecurityDescriptorOwner(&absolute, other->second.data(), FALSE);
+    DWORD size = 0;
+    MakeSelfRelativeSD(&absolute, nullptr, &size);
+    descriptor->assign(size, 0);
+    return MakeSelfRelativeSD(&absolute, descriptor->data(), &size) ? ERROR_SUCCESS
+                                                                    : GetLastError();
 }
 
 DWORD FaultyWin32FileSystem::SetSecurity(const std::string& path, SECURITY_INFORMATION which,
@@ -116,12 +161,18 @@ const char* StepName(FaultyWin32FileSystem::Step step) {
         return "Open";
     case FaultyWin32FileSystem::Step::Size:
         return "Size";
+    case FaultyWin32FileSystem::Step::Type:
+        return "Type";
+    case FaultyWin32FileSystem::Step::Information:
+        return "Information";
     case FaultyWin32FileSystem::Step::Read:
         return "Read";
     case FaultyWin32FileSystem::Step::Write:
         return "Write";
     case FaultyWin32FileSystem::Step::Flush:
         return "Flush";
+    case FaultyWin32FileSystem::Step::SetDeleteOnClose:
+        return "SetDeleteOnClose";
     case FaultyWin32FileSystem::Step::Close:
         return "Close";
     case FaultyWin32FileSystem::Step::Attributes:
@@ -130,6 +181,10 @@ const char* StepName(FaultyWin32FileSystem::Step step) {
         return "Move";
     case FaultyWin32FileSystem::Step::Delete:
         return "Delete";
+    case FaultyWin32FileSystem::Step::Link:
+        return "Link";
+    case FaultyWin32FileSystem::Step::List:
+        return "List";
     }
     return "?";
 }

@@ -2,15 +2,32 @@
 
 #include "platform/file_system_win32.h"
 
+#include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 // Passes every call to the real Win32 file system, except one chosen call of
 // one kind, which fails with a chosen system error code without touching
 // anything.
 class FaultyWin32FileSystem final : public platform::Win32FileSystem {
 public:
-    enum class Step { Open, Size, Read, Write, Flush, Close, Attributes, Move, Delete };
+    enum class Step {
+        Open,
+        Size,
+        Type,
+        Information,
+        Read,
+        Write,
+        Flush,
+        SetDeleteOnClose,
+        Close,
+        Attributes,
+        Move,
+        Delete,
+        Link,
+        List
+    };
 
     // Fails the `nth` call (counting from 1) of `step` with `code`.
     void FailAt(Step step, int nth, DWORD code);
@@ -22,14 +39,19 @@ public:
     DWORD Open(const std::string& path, DWORD access, DWORD share, SECURITY_ATTRIBUTES* security,
                DWORD disposition, DWORD flags, HANDLE* file) override;
     DWORD Size(HANDLE file, std::uint64_t* size) override;
+    DWORD Type(HANDLE file, DWORD* type) override;
+    DWORD Information(HANDLE file, BY_HANDLE_FILE_INFORMATION* information) override;
     DWORD Read(HANDLE file, void* buffer, DWORD count, DWORD* done) override;
     DWORD Write(HANDLE file, const void* buffer, DWORD count, DWORD* done) override;
     DWORD Flush(HANDLE file) override;
+    DWORD SetDeleteOnClose(HANDLE file, bool remove) override;
     DWORD Close(HANDLE file) override;
     DWORD Attributes(const std::string& path, DWORD* attributes) override;
     DWORD SetAttributes(const std::string& path, DWORD attributes) override;
     DWORD Move(const std::string& from, const std::string& to, DWORD flags) override;
     DWORD Delete(const std::string& path) override;
+    DWORD Link(const std::string& existing, const std::string& link) override;
+    DWORD List(const std::string& pattern, std::vector<platform::FoundFile>* found) override;
     DWORD GetSecurity(const std::string& path, SECURITY_INFORMATION which,
                       std::vector<unsigned char>* descriptor) override;
     DWORD SetSecurity(const std::string& path, SECURITY_INFORMATION which,
@@ -39,6 +61,14 @@ public:
     size_t readLimit = 0;
     // Caps every write at this many bytes, as a short write does.
     size_t writeLimit = 0;
+    // Answers every hard link with ERROR_NOT_SUPPORTED, as FAT does.
+    bool withoutHardLinks = false;
+    // Runs before every counted call, so that a test can change the files
+    // at that very step.
+    std::function<void(Step)> beforeCall;
+    // The owner that GetSecurity reports for these names (the last part of
+    // the path), as if another user had made them.
+    std::map<std::string, std::vector<unsigned char>> ownerOf;
 
 private:
     bool Fails(Step step, DWORD* code);

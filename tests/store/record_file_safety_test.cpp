@@ -1,0 +1,143 @@
+// The record file off the happy path, alike on every system: a failed load
+// is never followed by the loss of what the file held, a save writes only
+// what a load takes, and load, save, load is a fixed point.
+#include "file_faults.h"
+#include "platform/io_error.h"
+#include "platform/text_file.h"
+#include "record_file_safety_fixture.h"
+#include "store/record_file.h"
+#include "temp_dir.h"
+
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <random>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(FailedLoad, TheFirstSaveAfterItKeepsTheOldFileBesideTheNewOne) {
+    const struct {
+        const char* name;
+        // Sets the fault up; gives the code the load must raise.
+        std::function<int(ScopedFileFaults&)> fault;
+    } cases[] = {
+        {"a read error after the first row",
+         [](ScopedFileFaults& f) {
+             f.LimitReads(40);
+             return f.FailRead(2);
+         }},
+        {"a file past the size bound",
+         [](ScopedFileFaults&) {
+             // Whole rows first, then more than a load takes.
+             fs::resize_file("Password.Txt", platform::kTextFileSizeLimit + 1);
+             return platform::kFileTooLargeCode;
+         }},
+        {"an open refused",
+         [](ScopedFileFaults& f) {
+             return f.FailOpen();
+         }},
+    };
+    for (const auto& c : cases) {
+        TempWorkDir dir;
+        WriteFileBytes("Password.Txt", kHeld);
+        // An earlier kept file is never replaced.
+        WriteFileBytes("Password.Txt.unread", "earlier");
+        MaskingTable table;
+        std::string old;
+        {
+            ScopedFileFaults faults;
+            const int code = c.fault(faults);
+            old = ReadFileBytes("Password.Txt");
+            EXPECT_EQ(LoadCode(table), code) << c.name;
+        }
+        EXPECT_TRUE(store::OldFileUnread()) << c.name;
+        table.SetService(3, "typed after the error");
+        store::SaveRecordFile(table);
+        EXPECT_EQ(ReadFileBytes("Password.Txt.unread.1"), old) << c.name;
+        EXPECT_EQ(ReadFileBytes("Password.Txt.unread"), "earlier") << c.name;
+        EXPECT_NE(ReadFileBytes("Password.Txt").find("typed after the error"), std::string::npos);
+        // Only the first save keeps a copy.
+        store::SaveRecordFile(table);
+        EXPECT_EQ(dir.Listing(), "Password.Txt Password.Txt.unread Password.Txt.unread.1")
+            << c.name;
+        EXPECT_FALSE(store::OldFileUnread());
+    }
+}
+
+TEST(FailedLoad, ALoadThatCameThroughKeepsNothing) {
+    TempWorkDir dir;
+    WriteFileBytes("Password.Txt", kHeld);
+    MaskingTable table;
+    store::LoadRecordFile(table);
+    store::SaveRecordFile(table);
+    EXPECT_EQ(dir.Listing(), "Password.Txt");
+    EXPECT_EQ(ReadFileBytes("Password.Txt"), kHeld);
+}
+
+TEST(FailedLoad, AFailedSaveAfterItStillLeavesTheOldFileKept) {
+    TempWorkDir dir;
+    WriteFileBytes("Password.Txt", kHeld);
+    MaskingTable table;
+    {
+        ScopedFileFaults faults;
+        const int code = faults.FailRead(1);
+        EXPECT_EQ(LoadCode(table), code);
+    }
+    {
+        ScopedFileFaults faults;
+        faults.FailReplace();
+        EXPECT_THROW(store::SaveRecordFile(table), platform::IoError);
+    }
+    EXPECT_EQ(ReadFileBytes("Password.Txt"), kHeld);
+    store::SaveRecordFile(table);
+    EXPECT_EQ(ReadFileBytes("Password.Txt.unread"), kHeld);
+    EXPECT_EQ(dir.Listing(), "Password.Txt Password.Txt.unread");
+}
+
+TEST(SaveBound, ContentALoadWouldRefuseIsNotWritten) {
+    TempWorkDir dir;
+    WriteFileBytes("Password.Txt", kHeld);
+    MaskingTable table;
+    store::LoadRecordFile(table);
+    table.SetMaskFlag(false);
+    table.SetLoginName(2, std::string(platform::kTextFileSizeLimit, 'l'));
+    try {
+        store::SaveRecordFile(table);
+        ADD_FAILURE() << "no error";
+    } catch (const platform::IoError& e) {
+        EXPECT_EQ(e.Code(), 223);
+        EXPECT_STREQ(e.what(), "I/O error 223");
+    }
+    EXPECT_EQ(ReadFileBytes("Password.Txt"), kHeld);
+    EXPECT_EQ(dir.Listing(), "Password.Txt");
+}
+
+// Load, save, load is a fixed point: the second save writes what the first
+// did, for files made of the pieces the reader and parser care about.
+TEST(RoundTrip, LoadSaveLoadIsAFixedPoint) {
+    const std::string pieces[] = {"|~|", "Work", "Home", "School", "TRUE", "FALSE", ";",    "\r",
+                                  "\n",  "\r\n", "|",    "~",      "a",    "\xe9",  "\x1a", "Z"};
+    std::mt19937 generator(20261222);
+    std::uniform_int_distribution<size_t> piece(0, std::size(pieces) - 1);
+    std::uniform_int_distribution<int> length(0, 60);
+    TempWorkDir dir;
+    for (int round = 0; round < 300; ++round) {
+        std::string bytes;
+        for (int n = length(generator); n > 0; --n) {
+            bytes += pieces[piece(generator)];
+        }
+        WriteFileBytes("Password.Txt", bytes);
+        MaskingTable first;
+        store::LoadRecordFile(first);
+        store::SaveRecordFile(first);
+        const std::string saved = ReadFileBytes("Password.Txt");
+        MaskingTable second;
+        store::LoadRecordFile(second);
+        store::SaveRecordFile(second);
+        ASSERT_EQ(ReadFileBytes("Password.Txt"), saved) << "from " << testing::PrintToString(bytes);
+    }
+}
+
+} // namespace
