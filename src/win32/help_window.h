@@ -1,0 +1,31 @@
+#pragma once
+
+#include "win32/form.h"
+
+namespace win32 {
+
+// The help window on the Win32 controls: an introduction and one line for
+// each field of the main window. Created once, hidden, on top of the other
+// windows; shown by Help and Help > About, hidden by OK and its close box.
+class THelp final : public Form {
+public:
+    // Sets `Help` to the new window and builds the designed layout, hidden.
+    explicit THelp(HWND owner);
+    ~THelp() override;
+
+    void Button1Click();
+
+protected:
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void BuildLayout();
+
+    HWND button1_ = nullptr;
+    HWND heading_ = nullptr;
+};
+
+// Set once at start-up, before the window's layout is built.
+extern THelp* Help;
+
+} // namespace win32
