@@ -1,7 +1,5 @@
 #include "platform/io_error.h"
 
-#include <cerrno>
-
 namespace platform {
 
 IoError::IoError(int code) : std::runtime_error(IoErrorMessage(code)), code_(code) {}
@@ -25,38 +23,6 @@ std::string IoErrorMessage(int code) {
     default:
         return "I/O error " + std::to_string(code);
     }
-}
-
-int IoCodeForErrno(int err) noexcept {
-    switch (err) {
-    case ENOENT:
-    case ENOTDIR:
-    case ENAMETOOLONG:
-        return 3;
-    case EMFILE:
-    case ENFILE:
-        return 4;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR:
-    case ETXTBSY:
-        return 5;
-    case EBUSY:
-    case EWOULDBLOCK:
-        return 32;
-    case ENOSPC:
-    case EDQUOT:
-        return 112;
-    case EFBIG:
-        return 223;
-    default:
-        return 1117;
-    }
-}
-
-void RaiseIoError(int err) {
-    throw IoError(IoCodeForErrno(err));
 }
 
 } // namespace platform

@@ -20,10 +20,11 @@ private:
 // The message text for a code, e.g. 5 -> "File access denied".
 std::string IoErrorMessage(int code);
 
-// Maps a POSIX errno onto the code the record file's message table expects.
+// POSIX only: maps an errno onto the code the record file's message table
+// expects. On Windows the system's own code is the I/O error's code.
 int IoCodeForErrno(int err) noexcept;
 
-// Raises the I/O error for a failed call that left `err` in errno.
+// POSIX only: raises the I/O error for a failed call that left `err` in errno.
 [[noreturn]] void RaiseIoError(int err);
 
 } // namespace platform

@@ -4,18 +4,32 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <random>
 #include <set>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
-TempWorkDir::TempWorkDir() {
-    std::string pattern = (fs::temp_directory_path() / "quillet-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        throw std::runtime_error("mkdtemp failed");
+namespace {
+
+// mkdtemp, which Windows lacks: a fresh name, made only if nobody has it.
+std::string MakeFreshDirectory() {
+    static std::mt19937 generator{std::random_device{}()};
+    const fs::path base = fs::temp_directory_path();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const fs::path candidate = base / ("quillet-test-" + std::to_string(generator()));
+        if (fs::create_directory(candidate)) {
+            fs::permissions(candidate, fs::perms::owner_all, fs::perm_options::replace);
+            return candidate.string();
+        }
     }
-    path_ = pattern;
+    throw std::runtime_error("no fresh test directory");
+}
+
+} // namespace
+
+TempWorkDir::TempWorkDir() {
+    path_ = MakeFreshDirectory();
     previous_ = fs::current_path().string();
     fs::current_path(path_);
 }

@@ -1,0 +1,1 @@
+// Windows-only cases of the file layer.

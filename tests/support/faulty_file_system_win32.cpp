@@ -1,0 +1,130 @@
+#include "faulty_file_system_win32.h"
+
+#include <algorithm>
+
+namespace {
+platform::Win32FileSystem& Real() {
+    return platform::RealWin32FileSystem();
+}
+
+DWORD Capped(DWORD count, size_t limit) {
+    return limit == 0 ? count : static_cast<DWORD>(std::min<size_t>(count, limit));
+}
+} // namespace
+
+void FaultyWin32FileSystem::FailAt(Step step, int nth, DWORD code) {
+    failStep_ = step;
+    failNth_ = nth;
+    failCode_ = code;
+}
+
+int FaultyWin32FileSystem::Calls(Step step) const {
+    const auto found = calls_.find(step);
+    return found == calls_.end() ? 0 : found->second;
+}
+
+bool FaultyWin32FileSystem::Fails(Step step, DWORD* code) {
+    const int count = ++calls_[step];
+    if (step == failStep_ && count == failNth_) {
+        *code = failCode_;
+        return true;
+    }
+    return false;
+}
+
+DWORD FaultyWin32FileSystem::Open(const std::string& path, DWORD access, DWORD share,
+                                  SECURITY_ATTRIBUTES* security, DWORD disposition, DWORD flags,
+                                  HANDLE* file) {
+    DWORD code = ERROR_SUCCESS;
+    if (Fails(Step::Open, &code)) {
+        *file = INVALID_HANDLE_VALUE;
+        return code;
+    }
+    return Real().Open(path, access, share, security, disposition, flags, file);
+}
+
+DWORD FaultyWin32FileSystem::Size(HANDLE file, std::uint64_t* size) {
+    DWORD code = ERROR_SUCCESS;
+    return Fails(Step::Size, &code) ? code : Real().Size(file, size);
+}
+
+DWORD FaultyWin32FileSystem::Read(HANDLE file, void* buffer, DWORD count, DWORD* done) {
+    DWORD code = ERROR_SUCCESS;
+    return Fails(Step::Read, &code) ? code
+                                    : Real().Read(file, buffer, Capped(count, readLimit), done);
+}
+
+DWORD FaultyWin32FileSystem::Write(HANDLE file, const void* buffer, DWORD count, DWORD* done) {
+    DWORD code = ERROR_SUCCESS;
+    return Fails(Step::Write, &code) ? code
+                                     : Real().Write(file, buffer, Capped(count, writeLimit), done);
+}
+
+DWORD FaultyWin32FileSystem::Flush(HANDLE file) {
+    DWORD code = ERROR_SUCCESS;
+    return Fails(Step::Flush, &code) ? code : Real().Flush(file);
+}
+
+DWORD FaultyWin32FileSystem::Close(HANDLE file) {
+    DWORD code = ERROR_SUCCESS;
+    if (Fails(Step::Close, &code)) {
+        // The handle is gone all the same, as after a close that failed to
+        // write what was cached.
+        Real().Close(file);
+        return code;
+    }
+    return Real().Close(file);
+}
+
+DWORD FaultyWin32FileSystem::Attributes(const std::string& path, DWORD* attributes) {
+    DWORD code = ERROR_SUCCESS;
+    return Fails(Step::Attributes, &code) ? code : Real().Attributes(path, attributes);
+}
+
+DWORD FaultyWin32FileSystem::SetAttributes(const std::string& path, DWORD attributes) {
+    return Real().SetAttributes(path, attributes);
+}
+
+DWORD FaultyWin32FileSystem::Move(const std::string& from, const std::string& to, DWORD flags) {
+    DWORD code = ERROR_SUCCESS;
+    return Fails(Step::Move, &code) ? code : Real().Move(from, to, flags);
+}
+
+DWORD FaultyWin32FileSystem::Delete(const std::string& path) {
+    DWORD code = ERROR_SUCCESS;
+    return Fails(Step::Delete, &code) ? code : Real().Delete(path);
+}
+
+DWORD FaultyWin32FileSystem::GetSecurity(const std::string& path, SECURITY_INFORMATION which,
+                                         std::vector<unsigned char>* descriptor) {
+    return Real().GetSecurity(path, which, descriptor);
+}
+
+DWORD FaultyWin32FileSystem::SetSecurity(const std::string& path, SECURITY_INFORMATION which,
+                                         PSECURITY_DESCRIPTOR descriptor) {
+    return Real().SetSecurity(path, which, descriptor);
+}
+
+const char* StepName(FaultyWin32FileSystem::Step step) {
+    switch (step) {
+    case FaultyWin32FileSystem::Step::Open:
+        return "Open";
+    case FaultyWin32FileSystem::Step::Size:
+        return "Size";
+    case FaultyWin32FileSystem::Step::Read:
+        return "Read";
+    case FaultyWin32FileSystem::Step::Write:
+        return "Write";
+    case FaultyWin32FileSystem::Step::Flush:
+        return "Flush";
+    case FaultyWin32FileSystem::Step::Close:
+        return "Close";
+    case FaultyWin32FileSystem::Step::Attributes:
+        return "Attributes";
+    case FaultyWin32FileSystem::Step::Move:
+        return "Move";
+    case FaultyWin32FileSystem::Step::Delete:
+        return "Delete";
+    }
+    return "?";
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/file_system_win32.h"
+
+#include <map>
+#include <string>
+
+// Passes every call to the real Win32 file system, except one chosen call of
+// one kind, which fails with a chosen system error code without touching
+// anything.
+class FaultyWin32FileSystem final : public platform::Win32FileSystem {
+public:
+    enum class Step { Open, Size, Read, Write, Flush, Close, Attributes, Move, Delete };
+
+    // Fails the `nth` call (counting from 1) of `step` with `code`.
+    void FailAt(Step step, int nth, DWORD code);
+    // How often each step was called.
+    int Calls(Step step) const;
+
+    DWORD Open(const std::string& path, DWORD access, DWORD share, SECURITY_ATTRIBUTES* security,
+               DWORD disposition, DWORD flags, HANDLE* file) override;
+    DWORD Size(HANDLE file, std::uint64_t* size) override;
+    DWORD Read(HANDLE file, void* buffer, DWORD count, DWORD* done) override;
+    DWORD Write(HANDLE file, const void* buffer, DWORD count, DWORD* done) override;
+    DWORD Flush(HANDLE file) override;
+    DWORD Close(HANDLE file) override;
+    DWORD Attributes(const std::string& path, DWORD* attributes) override;
+    DWORD SetAttributes(const std::string& path, DWORD attributes) override;
+    DWORD Move(const std::string& from, const std::string& to, DWORD flags) override;
+    DWORD Delete(const std::string& path) override;
+    DWORD GetSecurity(const std::string& path, SECURITY_INFORMATION which,
+                      std::vector<unsigned char>* descriptor) override;
+    DWORD SetSecurity(const std::string& path, SECURITY_INFORMATION which,
+                      PSECURITY_DESCRIPTOR descriptor) override;
+
+    // Caps every read at this many bytes, to make lines span blocks.
+    size_t readLimit = 0;
+    // Caps every write at this many bytes, as a short write does.
+    size_t writeLimit = 0;
+
+private:
+    bool Fails(Step step, DWORD* code);
+
+    std::map<Step, int> calls_;
+    Step failStep_ = Step::Open;
+    int failNth_ = 0;
+    DWORD failCode_ = ERROR_SUCCESS;
+};
+
+const char* StepName(FaultyWin32FileSystem::Step step);
