@@ -32,11 +32,14 @@ HWND AddChild(HWND parent, const char* className, const char* name, const char* 
 int TextWidth(const char* text, HFONT font) {
     HDC dc = GetDC(nullptr);
     HGDIOBJ old = SelectObject(dc, font);
-    SIZE size{};
-    GetTextExtentPoint32A(dc, text, lstrlenA(text), &size);
+    // As the label draws it: one line, "&" an ordinary character. A few pixels
+    // more, since Wine's smoothed text can run past its measured
+    // extent and the label would clip it; on Windows the margin is blank.
+    RECT extent{0, 0, 0, 0};
+    DrawTextA(dc, text, -1, &extent, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX | DT_LEFT);
     SelectObject(dc, old);
     ReleaseDC(nullptr, dc);
-    return size.cx;
+    return extent.right + 4;
 }
 
 struct Search {
@@ -99,8 +102,8 @@ HWND AddLabel(HWND parent, const char* name, const char* text, int left, int top
     // SS_NOTIFY makes the label answer the hit test itself instead of
     // passing the pointer through to the window behind it.
     const int width = TextWidth(text, font);
-    return AddChild(parent, "STATIC", name, text, SS_LEFT | SS_NOPREFIX | SS_NOTIFY, 0, -1,
-                    RECT{left, top, left + width, top + height}, font);
+    return AddChild(parent, "STATIC", name, text, SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_NOTIFY, 0,
+                    -1, RECT{left, top, left + width, top + height}, font);
 }
 
 HWND AddPicture(HWND parent, const char* name, int left, int top) {

@@ -1,5 +1,6 @@
 #include "win32/error_box.h"
 
+#include "win32/help_window.h"
 #include "win32/main_window.h"
 
 #include <vector>
@@ -15,15 +16,6 @@ BOOL CALLBACK CollectEnabled(HWND window, LPARAM context) {
     return TRUE;
 }
 
-bool IsTopmost(HWND window) {
-    return (static_cast<DWORD>(GetWindowLongA(window, GWL_EXSTYLE)) & WS_EX_TOPMOST) != 0;
-}
-
-void SetTopmost(HWND window, bool topmost) {
-    SetWindowPos(window, topmost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-}
-
 } // namespace
 
 void ShowErrorBox(const std::string& message) {
@@ -34,24 +26,22 @@ void ShowErrorBox(const std::string& message) {
     HWND active = GetActiveWindow();
     std::vector<HWND> windows;
     EnumThreadWindows(GetCurrentThreadId(), CollectEnabled, reinterpret_cast<LPARAM>(&windows));
-    // An on-top window would stand over the box: it gives up that state
-    // while the box is up.
-    std::vector<HWND> lowered;
     for (HWND window : windows) {
-        if (IsTopmost(window)) {
-            SetTopmost(window, false);
-            lowered.push_back(window);
-        }
         EnableWindow(window, FALSE);
     }
     const std::string text = message + ".";
-    HWND owner = Password != nullptr ? Password->Handle() : nullptr;
+    // Owned by the on-top help window while it shows, by the main window
+    // otherwise, and on top itself: an owned window stands above its owner,
+    // and an owned box alone comes up under an on-top window on Wine.
+    HWND owner = nullptr;
+    if (Help != nullptr && Help->IsShown()) {
+        owner = Help->Handle();
+    } else if (Password != nullptr) {
+        owner = Password->Handle();
+    }
     MessageBoxA(owner, text.c_str(), "Quillet", MB_OK | MB_ICONSTOP | MB_TOPMOST);
     for (HWND window : windows) {
         EnableWindow(window, TRUE);
-    }
-    for (HWND window : lowered) {
-        SetTopmost(window, true);
     }
     if (active != nullptr && IsWindowVisible(active)) {
         SetActiveWindow(active);
