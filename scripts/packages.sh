@@ -6,6 +6,24 @@ BUILD_PACKAGES=(build-essential cmake pkg-config qt6-base-dev libgl-dev
 # Packages the tests need besides: a virtual X display with a window manager,
 # and the tools that drive the program as a person would.
 TEST_PACKAGES=(xvfb xauth openbox xdotool xclip x11-utils)
+# Packages for the Windows build and its tests: the 32-bit mingw-w64
+# compiler, GoogleTest's sources to cross-build, and Wine with its i386 part.
+WINDOWS_PACKAGES=(g++-mingw-w64-i686-posix googletest wine wine32:i386)
+
+# wine32 is an i386 package: the architecture must be known to dpkg before
+# apt can find it.
+ensure_i386_architecture() {
+    if dpkg --print-architecture | grep -qx i386 ||
+        dpkg --print-foreign-architectures | grep -qx i386; then
+        return 0
+    fi
+    local sudo=()
+    if [ "$(id -u)" -ne 0 ]; then
+        sudo=(sudo)
+    fi
+    echo "Adding the i386 architecture for wine32"
+    "${sudo[@]}" dpkg --add-architecture i386
+}
 
 ensure_packages() {
     local missing=()

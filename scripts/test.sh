@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the tests need, builds Quillet twice (plain, and with
-# AddressSanitizer and UndefinedBehaviorSanitizer) and runs every test.
+# AddressSanitizer and UndefinedBehaviorSanitizer) and runs every test, then
+# cross-builds the Windows build and runs its tests under Wine.
 # Exits non-zero when anything fails.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -18,3 +19,9 @@ cmake -S "$top" -B "$top/build/sanitize" -DCMAKE_BUILD_TYPE=Debug -DQUILLET_SANI
     -DQUILLET_E2E=OFF >/dev/null
 cmake --build "$top/build/sanitize" -j"$jobs"
 ctest --test-dir "$top/build/sanitize" --output-on-failure -j"$jobs" --timeout 300
+
+# The Windows build under Wine (scripts/test_windows.sh). QUILLET_SKIP_WINDOWS=1
+# leaves it out of a quick local run; CI always runs it.
+if [ "${QUILLET_SKIP_WINDOWS:-0}" != 1 ]; then
+    bash "$top/scripts/test_windows.sh"
+fi

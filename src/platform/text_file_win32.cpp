@@ -9,6 +9,10 @@
 
 // The file layer on the Win32 API. The I/O error's code is the system's own
 // code as GetLastError() gives it: the message table is in that numbering.
+// Where text_file.h speaks of POSIX: "mode 0600" is a DACL for the user
+// alone, "the old mode" is the old file's DACL and attributes, the rename is
+// MoveFileExA with write-through, and a symlink is not resolved (XP has none
+// for files; the move replaces a link itself).
 namespace platform {
 namespace {
 

@@ -40,7 +40,11 @@ DWORD FaultyWin32FileSystem::Open(const std::string& path, DWORD access, DWORD s
         *file = INVALID_HANDLE_VALUE;
         return code;
     }
-    return Real().Open(path, access, share, security, disposition, flags, file);
+    const DWORD status = Real().Open(path, access, share, security, disposition, flags, file);
+    if (status == ERROR_SUCCESS) {
+        ++openHandles_;
+    }
+    return status;
 }
 
 DWORD FaultyWin32FileSystem::Size(HANDLE file, std::uint64_t* size) {
@@ -67,6 +71,7 @@ DWORD FaultyWin32FileSystem::Flush(HANDLE file) {
 
 DWORD FaultyWin32FileSystem::Close(HANDLE file) {
     DWORD code = ERROR_SUCCESS;
+    --openHandles_;
     if (Fails(Step::Close, &code)) {
         // The handle is gone all the same, as after a close that failed to
         // write what was cached.

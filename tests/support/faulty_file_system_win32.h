@@ -16,6 +16,8 @@ public:
     void FailAt(Step step, int nth, DWORD code);
     // How often each step was called.
     int Calls(Step step) const;
+    // Handles opened through this seam and not closed yet.
+    int OpenHandles() const { return openHandles_; }
 
     DWORD Open(const std::string& path, DWORD access, DWORD share, SECURITY_ATTRIBUTES* security,
                DWORD disposition, DWORD flags, HANDLE* file) override;
@@ -45,6 +47,7 @@ private:
     Step failStep_ = Step::Open;
     int failNth_ = 0;
     DWORD failCode_ = ERROR_SUCCESS;
+    int openHandles_ = 0;
 };
 
 const char* StepName(FaultyWin32FileSystem::Step step);

@@ -35,16 +35,41 @@ bool IsOwnerOnly(const std::string& path) {
     if (!GetFileSecurityA(path.c_str(), DACL_SECURITY_INFORMATION, descriptor.data(), needed,
                           &needed) ||
         !GetSecurityDescriptorDacl(descriptor.data(), &present, &acl, &defaulted) || !present ||
-        acl == nullptr || acl->AceCount != 1) {
+        acl == nullptr) {
         return false;
     }
-    void* ace = nullptr;
     const std::vector<unsigned char> user = CurrentUser();
-    if (user.empty() || !GetAce(acl, 0, &ace)) {
+    if (user.empty()) {
         return false;
     }
-    const auto* allowed = static_cast<const ACCESS_ALLOWED_ACE*>(ace);
-    PSID owner = reinterpret_cast<const TOKEN_USER*>(user.data())->User.Sid;
-    return allowed->Header.AceType == ACCESS_ALLOWED_ACE_TYPE &&
-           EqualSid(const_cast<DWORD*>(&allowed->SidStart), owner);
+    PSID self = reinterpret_cast<const TOKEN_USER*>(user.data())->User.Sid;
+    // The system itself may hold an entry (Wine shows one for every file);
+    // any other grantee is another user.
+    SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
+    PSID system = nullptr;
+    if (!AllocateAndInitializeSid(&nt, 1, SECURITY_LOCAL_SYSTEM_RID, 0, 0, 0, 0, 0, 0, 0,
+                                  &system)) {
+        return false;
+    }
+    bool selfGranted = false;
+    bool othersGranted = false;
+    for (DWORD i = 0; i < acl->AceCount; ++i) {
+        void* ace = nullptr;
+        if (!GetAce(acl, i, &ace)) {
+            othersGranted = true;
+            break;
+        }
+        auto* allowed = static_cast<ACCESS_ALLOWED_ACE*>(ace);
+        if (allowed->Header.AceType != ACCESS_ALLOWED_ACE_TYPE) {
+            continue;
+        }
+        PSID grantee = &allowed->SidStart;
+        if (EqualSid(grantee, self)) {
+            selfGranted = true;
+        } else if (!EqualSid(grantee, system)) {
+            othersGranted = true;
+        }
+    }
+    FreeSid(system);
+    return selfGranted && !othersGranted;
 }

@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# The Windows stage of the tests: cross-builds platform/ and store/ with
+# their tests for 32-bit Windows and runs them under Wine. Wine runs as a
+# user other than root (as root it ignores the read-only attribute), in a
+# private prefix made fresh for the run, with one wineserver started before
+# the suites so that they do not each pay Wine's start-up. Where root can
+# mount, a 64 KiB tmpfs is drive Q: for the full-disk case. Every program
+# built is checked for imports that Windows XP does not have.
+set -euo pipefail
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# shellcheck source=packages.sh
+. "$top/scripts/packages.sh"
+ensure_i386_architecture
+ensure_packages "${BUILD_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}"
+
+started=$(date +%s)
+build="$top/build/windows"
+cmake -S "$top" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/toolchains/i686-w64-mingw32.cmake" \
+    -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" -j"$(nproc)"
+
+# Windows XP's kernel32 lacks these; a program that imports one is refused
+# by XP's loader.
+failed=0
+vista_only='GetTickCount64|SRWLock|ConditionVariable|InitOnce|CreateSymbolicLink|'
+vista_only+='GetFinalPathNameByHandle|GetFileInformationByHandleEx|SetFileInformationByHandle|'
+vista_only+='CancelIoEx'
+while IFS= read -r exe; do
+    if i686-w64-mingw32-objdump -p "$exe" | grep -E "$vista_only"; then
+        echo "$exe imports functions that Windows XP lacks" >&2
+        failed=1
+    fi
+done < <(find "$build" -name '*.exe' -not -path '*/CMakeFiles/*')
+
+suites=("$build/tests/platform/platform_tests.exe" "$build/tests/store/store_tests.exe")
+user_name=quillet-wine
+run_as=()
+if [ "$(id -u)" -eq 0 ]; then
+    if ! id -u "$user_name" >/dev/null 2>&1; then
+        useradd --system --user-group --no-create-home --home-dir /nonexistent \
+            --shell /usr/sbin/nologin "$user_name"
+    fi
+    run_as=(runuser -u "$user_name" --)
+fi
+
+# Everything Wine touches lives here, owned by the user that runs it; the
+# suites are copied in, since that user may not reach the build directory.
+work=$(mktemp -d /tmp/quillet-wine.XXXXXX)
+full="$work/full"
+prefix="$work/prefix"
+wine_env=(env -u DISPLAY -u WAYLAND_DISPLAY HOME="$work/home" WINEPREFIX="$prefix"
+          WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d")
+mounted=no
+cleanup() {
+    "${run_as[@]}" "${wine_env[@]}" wineserver -k >/dev/null 2>&1 || true
+    if [ "$mounted" = yes ]; then
+        umount "$full" || true
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+mkdir -p "$work/home" "$work/bin" "$prefix" "$full"
+cp "${suites[@]}" "$work/bin/"
+if [ ${#run_as[@]} -gt 0 ]; then
+    chown -R "$user_name:$user_name" "$work"
+fi
+
+"${run_as[@]}" "${wine_env[@]}" wineserver -p
+"${run_as[@]}" "${wine_env[@]}" wineboot -i >/dev/null 2>&1
+
+full_drive=()
+if [ "$(id -u)" -eq 0 ] && mount -t tmpfs -o "size=64k,mode=0700,uid=$user_name" tmpfs "$full" \
+    2>/dev/null; then
+    mounted=yes
+    ln -s "$full" "$prefix/dosdevices/q:"
+    full_drive=(QUILLET_FULL_DRIVE=Q:)
+else
+    echo "No tmpfs for the full-disk case; the fault seam covers a full disk."
+fi
+
+for suite in "${suites[@]}"; do
+    name=$(basename "$suite")
+    echo "== $name under Wine"
+    if ! (cd "$work/bin" && timeout 600 "${run_as[@]}" "${wine_env[@]}" "${full_drive[@]}" \
+        wine "$work/bin/$name" --gtest_brief=1); then
+        failed=1
+    fi
+done
+echo "Windows stage: $(($(date +%s) - started)) s"
+exit "$failed"
