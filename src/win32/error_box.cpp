@@ -43,7 +43,10 @@ void ShowErrorBox(const std::string& message) {
     for (HWND window : windows) {
         EnableWindow(window, TRUE);
     }
+    // Dismissing the box activates its owner; the window that was active
+    // before takes over again.
     if (active != nullptr && IsWindowVisible(active)) {
+        SetForegroundWindow(active);
         SetActiveWindow(active);
     }
 }

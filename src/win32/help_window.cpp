@@ -49,11 +49,11 @@ HWND AddPanel(HWND parent, const char* name, int left, int top, int width, int h
 
 } // namespace
 
-THelp::THelp(HWND owner) {
+THelp::THelp() {
     Help = this;
     Create("THelp", "Help",
            WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX, WS_EX_TOPMOST,
-           kClientWidth, kClientHeight, nullptr, owner);
+           kClientWidth, kClientHeight, nullptr, nullptr);
     BuildLayout();
 }
 

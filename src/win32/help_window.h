@@ -10,7 +10,10 @@ namespace win32 {
 class THelp final : public Form {
 public:
     // Sets `Help` to the new window and builds the designed layout, hidden.
-    explicit THelp(HWND owner);
+    // It has no owner: a window owned by the main window would take the
+    // activation whenever the main window is activated, as an owned popup
+    // does, and the main window must stay usable beside it.
+    THelp();
     ~THelp() override;
 
     void Button1Click();

@@ -35,7 +35,7 @@ void InstallShell() {
 void CreateWindows() {
     auto* password = new TPassword;
     password->ShowAndActivate();
-    new THelp(password->Handle());
+    new THelp;
 }
 
 int RunQuillet() {

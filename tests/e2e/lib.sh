@@ -339,6 +339,18 @@ window_position() {
         awk '/Absolute upper-left X:/ { px = $4 } /Absolute upper-left Y:/ { py = $4 } END { print px, py }'
 }
 
+# The window is the topmost of the visible windows in the window manager's
+# stacking order.
+stacked_above_the_others() {
+    local top=$1 window last=""
+    for window in $(x xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g'); do
+        if x xwininfo -id "$window" 2>/dev/null | grep -q IsViewable; then
+            last=$((window))
+        fi
+    done
+    [[ $last == $((top)) ]]
+}
+
 window_has_state() {
     x xprop -id "$1" _NET_WM_STATE 2>/dev/null | grep -q "$2"
 }
@@ -347,9 +359,16 @@ is_active() {
     [[ $(x xdotool getactivewindow 2>/dev/null) == "$1" ]]
 }
 
+# Wine hands its own activation over a moment after X's: a window that a
+# handler has just shown can still take it back. Under Wine a window counts
+# as active once it has stayed so for a moment.
 ask_active() {
     require_running
-    is_active "$1" && return 0
+    if is_active "$1"; then
+        win32_build || return 0
+        sleep 0.3
+        is_active "$1" && return 0
+    fi
     x xdotool windowactivate "$1" >/dev/null 2>&1 || true
     return 1
 }
@@ -430,11 +449,11 @@ expect_focused_text() {
 # FOUND_WINDOW is the box. Its message cannot be read from outside on X11
 # (Qt copies a message box's text on Ctrl+C only on Windows, Wine's box
 # not at all); the unit tests check the wording. Wine marks no window
-# modal on X; there the box must stand on top instead.
+# modal on X; there the box must stand above every other window instead.
 expect_error_box() {
     wait_for "the error box" found_error_box
     if win32_build; then
-        window_has_state "$FOUND_WINDOW" _NET_WM_STATE_ABOVE || fail "the error box is not on top"
+        stacked_above_the_others "$FOUND_WINDOW" || fail "the error box is not above every window"
     else
         window_has_state "$FOUND_WINDOW" _NET_WM_STATE_MODAL || fail "the error box is not modal"
     fi

@@ -206,6 +206,7 @@ case_save_read_only_file() {
         write_lines "$file" FALSE "$EMPTY_ROW" "mail|~|me|~|pw|~|Work|~|;" "$EMPTY_ROW" \
             "$EMPTY_ROW" "$EMPTY_ROW" "$EMPTY_ROW"
         chmod 0444 "$file"
+        rm -f "$before"
         cp -p "$file" "$before"
         start_quillet
         wait_main_window

@@ -164,8 +164,6 @@ TEST_F(HelpWindowTest, ErrorBoxIsAboveEverythingAndTakesAllInput) {
     Pump();
     mainWindow = Main().Handle();
     helpWindow = HelpWindow().Handle();
-    SetActiveWindow(mainWindow);
-    Pump();
     seen = BoxSeen{};
     SetTimer(nullptr, 0, 50, LookForBox);
     win32::ShowErrorBox("File access denied");
@@ -179,8 +177,22 @@ TEST_F(HelpWindowTest, ErrorBoxIsAboveEverythingAndTakesAllInput) {
     EXPECT_TRUE(IsWindowEnabled(mainWindow));
     EXPECT_TRUE(IsWindowEnabled(helpWindow));
     EXPECT_TRUE(GetWindowLongA(helpWindow, GWL_EXSTYLE) & WS_EX_TOPMOST);
-    EXPECT_TRUE(PumpUntil([&] { return GetActiveWindow() == mainWindow; }))
-        << "the window that was active is active again";
+}
+
+// Here without the help window, whose own activation at its showing comes
+// from the window manager at a moment of its choosing.
+TEST_F(HelpWindowTest, WindowActiveBeforeTheBoxIsActiveAfterIt) {
+    Start();
+    mainWindow = Main().Handle();
+    helpWindow = HelpWindow().Handle();
+    ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == mainWindow; }));
+    seen = BoxSeen{};
+    SetTimer(nullptr, 0, 50, LookForBox);
+    win32::ShowErrorBox("I/O error 32");
+    ASSERT_TRUE(seen.found);
+    EXPECT_EQ(seen.text, "I/O error 32.");
+    EXPECT_TRUE(PumpUntil([&] { return GetActiveWindow() == mainWindow; }));
+    EXPECT_EQ(FocusName(), "Service1") << "and its control has the focus again";
 }
 
 } // namespace

@@ -28,7 +28,7 @@ void Win32WindowTest::Start(const std::string* file) {
     }
     main_ = std::make_unique<win32::TPassword>();
     main_->ShowAndActivate();
-    help_ = std::make_unique<win32::THelp>(main_->Handle());
+    help_ = std::make_unique<win32::THelp>();
     PumpUntil([this] { return GetActiveWindow() == main_->Handle(); });
 }
 
