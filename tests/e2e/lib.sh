@@ -148,7 +148,10 @@ cleanup() {
     fi
     stop_child "$QUILLET_PID"
     if [[ -n $WINE_PREFIX ]]; then
+        # The case's wineserver and desktop process, gone before their
+        # prefix is removed.
         WINEPREFIX=$WINE_PREFIX timeout 10 wineserver -k 2>/dev/null || true
+        WINEPREFIX=$WINE_PREFIX timeout 10 wineserver -w 2>/dev/null || true
     fi
     stop_child "$OPENBOX_PID"
     # The clipboard helpers end with the display they serve.
@@ -158,7 +161,7 @@ cleanup() {
     fi
     # Never remove anything below a mount point that is still there.
     if [[ -n $E2E_ROOT ]] && ! mountpoint -q "$WORK_DIR" 2>/dev/null; then
-        rm -rf "$E2E_ROOT"
+        rm -rf "$E2E_ROOT" 2>/dev/null || { sleep 1; rm -rf "$E2E_ROOT"; }
     fi
     exit "$status"
 }
