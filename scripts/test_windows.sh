@@ -32,6 +32,14 @@ while IFS= read -r exe; do
         failed=1
     fi
 done < <(find "$build" -name '*.exe' -not -path '*/CMakeFiles/*')
+# quillet.exe stands alone: it may import only DLLs that every Windows has.
+system_dlls='^(KERNEL32|USER32|GDI32|ADVAPI32|msvcrt)\.dll$'
+while IFS= read -r dll; do
+    if ! grep -Eqi "$system_dlls" <<<"$dll"; then
+        echo "quillet.exe imports $dll, which is no system DLL" >&2
+        failed=1
+    fi
+done < <(i686-w64-mingw32-objdump -p "$build/src/win32/quillet.exe" | sed -n 's/^\tDLL Name: //p')
 
 suites=("$build/tests/platform/platform_tests.exe" "$build/tests/store/store_tests.exe")
 # The windows' tests and the end-to-end cases with what they run.

@@ -135,6 +135,26 @@ HWND AddButton(HWND parent, const char* name, const char* caption, int id, int l
                     RECT{left, top, left + width, top + height}, DesignFont());
 }
 
+void MarkClipboardPrivate(HWND owner) {
+    if (!OpenClipboard(owner)) {
+        return;
+    }
+    // Added beside the copied text, so no EmptyClipboard: the copy stays.
+    for (const char* format : {"ExcludeClipboardContentFromMonitorProcessing",
+                               "CanIncludeInClipboardHistory", "CanUploadToCloudClipboard"}) {
+        HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, sizeof(DWORD));
+        if (memory == nullptr) {
+            continue;
+        }
+        *static_cast<DWORD*>(GlobalLock(memory)) = 0;
+        GlobalUnlock(memory);
+        if (SetClipboardData(RegisterClipboardFormatA(format), memory) == nullptr) {
+            GlobalFree(memory);
+        }
+    }
+    CloseClipboard();
+}
+
 std::string TextOf(HWND control) {
     const int length = GetWindowTextLengthA(control);
     std::vector<char> buffer(static_cast<size_t>(length) + 1);

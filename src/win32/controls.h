@@ -37,6 +37,10 @@ HWND AddCheckBox(HWND parent, const char* name, const char* caption, int id, int
 HWND AddButton(HWND parent, const char* name, const char* caption, int id, int left, int top,
                int width, int height);
 
+// Marks what `owner` has just put on the clipboard as private, which
+// clipboard history and monitoring programs keep to themselves.
+void MarkClipboardPrivate(HWND owner);
+
 std::string TextOf(HWND control);
 // Setting the text a control already holds does nothing: no redraw, no
 // change notification.

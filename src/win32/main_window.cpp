@@ -137,7 +137,12 @@ LRESULT CALLBACK TPassword::PasswordFieldProcedure(HWND field, UINT message, WPA
         }
     }
     WNDPROC next = window != nullptr ? window->editProcedure_ : DefWindowProcA;
-    return CallWindowProcA(next, field, message, wParam, lParam);
+    const LRESULT result = CallWindowProcA(next, field, message, wParam, lParam);
+    // Ctrl+C and Ctrl+X arrive here as WM_COPY and WM_CUT too.
+    if (message == WM_COPY || message == WM_CUT) {
+        MarkClipboardPrivate(field);
+    }
+    return result;
 }
 
 LRESULT TPassword::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -173,6 +173,35 @@ TEST_F(MainWindowTest, LoadsTheFileIntoTheControlsAndTextsHaveNoLimit) {
     EXPECT_EQ(Main().LoginName(5), "caf\xE9 \x80\xFF");
 }
 
+std::string ClipboardText() {
+    std::string text;
+    if (OpenClipboard(nullptr)) {
+        if (HANDLE data = GetClipboardData(CF_TEXT)) {
+            text = static_cast<const char*>(GlobalLock(data));
+            GlobalUnlock(data);
+        }
+        CloseClipboard();
+    }
+    return text;
+}
+
+// What a password field copies is marked private; other fields' copies are not.
+TEST_F(MainWindowTest, CopiesFromPasswordFieldsStayOutOfClipboardHistory) {
+    Start(RecordText("FALSE", {"mail|~|me|~|secret|~|;"}));
+    const UINT exclude = RegisterClipboardFormatA("ExcludeClipboardContentFromMonitorProcessing");
+    const UINT history = RegisterClipboardFormatA("CanIncludeInClipboardHistory");
+    for (const char* name : {"Password1", "Service1"}) {
+        SCOPED_TRACE(name);
+        HWND field = Find(name);
+        SendMessageA(field, EM_SETSEL, 0, -1);
+        SendMessageA(field, WM_COPY, 0, 0);
+        const bool password = std::string(name) == "Password1";
+        EXPECT_EQ(ClipboardText(), password ? "secret" : "mail");
+        EXPECT_EQ(IsClipboardFormatAvailable(exclude) != FALSE, password);
+        EXPECT_EQ(IsClipboardFormatAvailable(history) != FALSE, password);
+    }
+}
+
 TEST_F(MainWindowTest, TabWalksTheGridThenTheCommandsAndBack) {
     Start();
     std::vector<std::string> expected;
