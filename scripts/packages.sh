@@ -2,10 +2,10 @@
 
 # Packages needed to build Quillet and to run it.
 BUILD_PACKAGES=(build-essential cmake pkg-config qt6-base-dev libgl-dev
-                libgtest-dev libbenchmark-dev fonts-freefont-ttf fonts-liberation)
+                libxcb1-dev libgtest-dev libbenchmark-dev fonts-freefont-ttf fonts-liberation)
 # Packages the tests need besides: a virtual X display with a window manager,
 # and the tools that drive the program as a person would.
-TEST_PACKAGES=(xvfb xauth openbox xdotool xclip x11-utils)
+TEST_PACKAGES=(xvfb xauth openbox xdotool xclip x11-utils dbus-x11 at-spi2-core python3-pyatspi)
 # Packages for the Windows build and its tests: the 32-bit mingw-w64
 # compiler, GoogleTest's sources to cross-build, and Wine with its i386 part.
 WINDOWS_PACKAGES=(g++-mingw-w64-i686-posix googletest wine wine32:i386)

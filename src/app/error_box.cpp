@@ -20,6 +20,10 @@ void ShowErrorBox(const std::string& message) {
     box.setObjectName(QStringLiteral("ErrorBox"));
     box.setWindowModality(Qt::ApplicationModal);
     box.setTextFormat(Qt::PlainText);
+    // Above every window of the program, the help window (which stays on
+    // top) included: a box hidden under it would leave the program looking
+    // hung, since nothing else takes input while the box is up.
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.exec();
     if (active != nullptr && active->isVisible()) {
         active->activateWindow();

@@ -2,6 +2,7 @@
 
 #include "app/error_box.h"
 #include "platform/guard.h"
+#include "platform/text_file.h"
 #include "ui/controls.h"
 #include "ui/help_window.h"
 #include "ui/main_window.h"
@@ -10,6 +11,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace app {
@@ -29,8 +32,10 @@ void EndNow() {
 }
 
 // The end of a log-on, a terminal closing and Ctrl+C end the program at
-// once, without saving, like the end of a Windows log-on.
+// once, without saving, like the end of a Windows log-on; a save that was
+// under way takes its temporary file, which holds the passwords, with it.
 extern "C" void EndOnSignal(int) {
+    platform::RemoveSaveTemporary();
     _exit(0);
 }
 
@@ -41,6 +46,17 @@ void InstallSignalEnds() {
     for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
         sigaction(signal, &action, nullptr);
     }
+    // A file-size limit then fails the write with EFBIG, which the save
+    // reports and cleans up after, instead of killing the program mid-save.
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
+// The process holds passwords: a crash must not write them into a core
+// file, nor may another process of the same user read its memory.
+void ForbidCoreDumps() {
+    const rlimit none{0, 0};
+    setrlimit(RLIMIT_CORE, &none);
+    prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
 }
 
 // Qt's X11 code calls exit(1) when the display connection breaks, which
@@ -49,19 +65,27 @@ extern "C" void EndWithZero() {
     _exit(0);
 }
 
-// While the toolkit starts, its messages are held back: without a display
-// it would print several lines and abort, where one clear line is enough.
+// While the toolkit starts, its messages are held back: a start that fails
+// (no display, or no plugin for the chosen platform) leads with one clear
+// line, and the toolkit's own messages, which say what exactly failed,
+// follow it.
 QStringList* heldMessages = nullptr;
 
 void HoldMessage(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type == QtFatalMsg) {
-        std::fputs("quillet: no graphical display could be opened; Quillet needs a desktop "
-                   "session to run.\n",
-                   stderr);
-        _exit(1);
-    }
     if (heldMessages != nullptr) {
         heldMessages->append(message);
+    }
+    if (type == QtFatalMsg) {
+        std::fputs("quillet: the windows could not be opened: no graphical display, or no "
+                   "usable Qt platform plugin for it; the toolkit said:\n",
+                   stderr);
+        if (heldMessages != nullptr) {
+            for (const QString& held : *heldMessages) {
+                std::fprintf(stderr, "%s\n", qPrintable(held));
+            }
+        }
+        std::fflush(stderr);
+        _exit(1);
     }
 }
 
@@ -79,6 +103,7 @@ void CreateWindows() {
 }
 
 int RunQuillet(const char* programName) {
+    ForbidCoreDumps();
     InstallSignalEnds();
     std::atexit(EndWithZero);
 

@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <climits>
+#include <dirent.h>
 #include <fcntl.h>
+#include <string>
 #include <unistd.h>
 
 namespace platform {
@@ -57,6 +59,35 @@ public:
     int Fchmod(int fd, mode_t mode) override { return Result(::fchmod(fd, mode)); }
     int Fchown(int fd, uid_t owner, gid_t group) override {
         return Result(::fchown(fd, owner, group));
+    }
+    int Link(const std::string& from, const std::string& to) override {
+        return Result(::link(from.c_str(), to.c_str()));
+    }
+    int LinkOpenFile(int fd, const std::string& to) override {
+        // AT_EMPTY_PATH needs CAP_DAC_READ_SEARCH; the /proc name of the
+        // descriptor does the same for everyone where /proc is mounted.
+        if (::linkat(fd, "", AT_FDCWD, to.c_str(), AT_EMPTY_PATH) == 0) {
+            return 0;
+        }
+        if (errno == EEXIST) {
+            return -EEXIST;
+        }
+        const std::string self = "/proc/self/fd/" + std::to_string(fd);
+        return Result(::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW));
+    }
+    int ListDirectory(const std::string& directory, std::vector<std::string>* names) override {
+        DIR* stream = ::opendir(directory.c_str());
+        if (stream == nullptr) {
+            return -errno;
+        }
+        while (const dirent* entry = ::readdir(stream)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..") {
+                names->push_back(name);
+            }
+        }
+        ::closedir(stream);
+        return 0;
     }
 };
 

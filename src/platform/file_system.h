@@ -4,6 +4,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <vector>
 
 namespace platform {
 
@@ -29,6 +30,13 @@ public:
     virtual int Access(const std::string& path, int mode) = 0;
     virtual int Fchmod(int fd, mode_t mode) = 0;
     virtual int Fchown(int fd, uid_t owner, gid_t group) = 0;
+    // link(): a second name for an existing file; never replaces `to`.
+    virtual int Link(const std::string& from, const std::string& to) = 0;
+    // Gives the open file `fd`, made nameless with O_TMPFILE, the name `to`
+    // (linkat); never replaces `to`.
+    virtual int LinkOpenFile(int fd, const std::string& to) = 0;
+    // The names in `directory`, without "." and "..".
+    virtual int ListDirectory(const std::string& directory, std::vector<std::string>* names) = 0;
 };
 
 // The real file system.

@@ -1,5 +1,7 @@
 #include "platform/text_file.h"
 
+#include "platform/io_error.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -19,6 +21,9 @@ TextFileReader::~TextFileReader() {
 }
 
 void TextFileReader::SizeBufferFor(std::uint64_t fileSize) {
+    if (fileSize > kTextFileSizeLimit) {
+        throw IoError(kFileTooLargeCode);
+    }
     // One byte more than the file holds, so the read that finds the end
     // needs no room of its own.
     capacity_ = static_cast<size_t>(std::max<std::uint64_t>(kMinimumBuffer, fileSize + 1));
@@ -30,11 +35,18 @@ bool TextFileReader::Fill() {
         return false;
     }
     if (end_ == capacity_) {
-        // The file grew after it was opened.
-        std::unique_ptr<char[]> larger(new char[capacity_ * 2]);
-        std::memcpy(larger.get(), buffer_.get(), end_);
-        buffer_ = std::move(larger);
-        capacity_ *= 2;
+        // The file grew after it was opened, or its size was not known. The
+        // buffer never grows past one byte more than the limit, so a file
+        // that keeps growing costs at most twice that.
+        if (capacity_ > kTextFileSizeLimit) {
+            throw IoError(kFileTooLargeCode);
+        }
+        const size_t larger =
+            static_cast<size_t>(std::min<std::uint64_t>(capacity_ * 2, kTextFileSizeLimit + 1));
+        std::unique_ptr<char[]> grown(new char[larger]);
+        std::memcpy(grown.get(), buffer_.get(), end_);
+        buffer_ = std::move(grown);
+        capacity_ = larger;
     }
     const size_t n = ReadSome(buffer_.get() + end_, capacity_ - end_);
     if (n == 0) {

@@ -8,6 +8,16 @@
 
 namespace platform {
 
+// The largest file a load takes, 16 MiB: the whole of it can sit in one
+// line edit at once without harm (Qt's text layout, which breaks at a
+// couple of hundred MiB, needs about 70 bytes per character and a second to
+// lay out this much). A larger file is refused before it is read.
+inline constexpr std::uint64_t kTextFileSizeLimit = std::uint64_t{16} << 20;
+
+// The code of the I/O error for a file past that limit: the Windows code for
+// a file too large, which the message table shows as "I/O error 223".
+inline constexpr int kFileTooLargeCode = 223;
+
 // Reads a text file line by line by the old DOS text-file rules: a CR ends a
 // line and an LF right after it belongs to that end, a lone LF is an ordinary
 // byte, Ctrl-Z ends the content, and every read past the end gives an empty
@@ -22,7 +32,8 @@ public:
     TextFileReader& operator=(const TextFileReader&) = delete;
 
     // Opens `path` for reading. Returns false when it does not exist; any other
-    // failure raises the I/O error.
+    // failure raises the I/O error. Only a regular file is opened, without
+    // blocking, and one larger than kTextFileSizeLimit is refused (code 223).
     bool OpenExisting(const std::string& path);
 
     // The next line, without its line end; the view lasts until the next call.
@@ -53,17 +64,29 @@ private:
     bool skipLeadingLf_ = false;
 };
 
-// Creates `path`, which must not exist yet, with mode 0600 and `content`.
-// On failure nothing is left behind and the I/O error is raised.
+// Creates `path`, which must not exist yet, with mode 0600 and `content`; a
+// dangling symlink is kept and its target created. When another program has
+// created `path` meanwhile, that file is left as it is. On failure nothing is
+// left behind and the I/O error is raised.
 void CreateTextFile(const std::string& path, const std::string& content);
+
+// Keeps the file at `path` (through a symlink, its target) beside it under
+// the name path + `suffix`, or with ".1", ".2"... after that name, never
+// replacing an earlier one. Returns the name, or "" when there is no regular
+// file to keep. Raises the I/O error when it cannot be kept.
+std::string KeepOldFile(const std::string& path, const std::string& suffix);
+
+// Removes the temporary file of a save in progress, if one has a name yet.
+// Async-signal-safe: for the handlers of the signals that end the program.
+void RemoveSaveTemporary() noexcept;
 
 // Replaces the content of `path` with `content` so that the old file is
 // never emptied or cut short: the new bytes go to a temporary file beside the
 // target, which is synced and renamed over it. A symlink stays a link and its
 // target is replaced; the old mode and, where possible, owner are kept; a new
 // file gets mode 0600. A directory or a read-only target is refused before
-// anything is written. On failure the target is as it was, no temporary file
-// is left, and the I/O error is raised.
+// anything is written, and so is anything but a regular file. On failure the
+// target is as it was, no temporary file is left, and the I/O error is raised.
 void ReplaceTextFile(const std::string& path, const std::string& content);
 
 } // namespace platform

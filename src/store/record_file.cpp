@@ -59,6 +59,11 @@ private:
     bool done_ = false;
 };
 
+// Set while a load has not come through, and until the first save after a
+// failed one has kept the old file: rows that the load never reached are
+// empty in the table, yet may be whole in the file.
+bool oldFileUnread = false;
+
 } // namespace
 
 std::string DefaultRecordFile() {
@@ -134,6 +139,7 @@ std::string FormatRecordFile(const EntryTable& table) {
 }
 
 void LoadRecordFile(EntryTable& table) {
+    oldFileUnread = true;
     table.SetMaskFromFile(kMaskFalse);
     platform::TextFileReader file;
     if (!file.OpenExisting(kRecordFileName)) {
@@ -157,13 +163,27 @@ void LoadRecordFile(EntryTable& table) {
     }
     markReset.Done();
     file.Close();
+    oldFileUnread = false;
+}
+
+bool OldFileUnread() {
+    return oldFileUnread;
 }
 
 void SaveRecordFile(EntryTable& table) {
     if (table.MaskFlag()) {
         table.RestorePlainPasswords();
     }
-    platform::ReplaceTextFile(kRecordFileName, FormatRecordFile(table));
+    const std::string content = FormatRecordFile(table);
+    // A file that the next start would refuse is not written.
+    if (content.size() > platform::kTextFileSizeLimit) {
+        throw platform::IoError(platform::kFileTooLargeCode);
+    }
+    if (oldFileUnread) {
+        platform::KeepOldFile(kRecordFileName, kUnreadSuffix);
+        oldFileUnread = false;
+    }
+    platform::ReplaceTextFile(kRecordFileName, content);
 }
 
 } // namespace store

@@ -8,6 +8,9 @@
 namespace store {
 
 inline constexpr const char* kRecordFileName = "Password.Txt";
+// The first save after a failed load keeps the old file under its name with
+// this added ("Password.Txt.unread", then ".unread.1", ".unread.2"...).
+inline constexpr const char* kUnreadSuffix = ".unread";
 
 // Six lines of "|~||~||~||~|" with CR LF, written when the record file is missing.
 std::string DefaultRecordFile();
@@ -37,7 +40,12 @@ std::string FormatRecordFile(const EntryTable& table);
 // on when the file's first line is "TRUE". A failed step raises the I/O error.
 void LoadRecordFile(EntryTable& table);
 
+// Whether the last load failed and no save has kept the file it left unread.
+bool OldFileUnread();
+
 // Writes the whole table back: the plain passwords, also when the mask is on.
+// After a failed load, the first save keeps the old file beside the new one
+// (kUnreadSuffix). Content larger than a load takes is refused with code 223.
 // A failed step raises the I/O error and leaves the file as it was.
 void SaveRecordFile(EntryTable& table);
 

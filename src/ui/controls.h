@@ -4,6 +4,7 @@
 #include <string>
 
 class QCheckBox;
+class QColor;
 class QFont;
 class QIcon;
 class QLabel;
@@ -23,6 +24,9 @@ QFont DesignFont();
 // "Arial" 12 pt bold: a character height of 16 pixels.
 QFont HeadingFont();
 
+// The fixed ground of the black headings.
+QColor HeadingGround();
+
 QIcon MainIcon();
 
 // Texts are ANSI bytes below the controls.
@@ -32,7 +36,8 @@ std::string FromDisplay(const QString& text);
 // A label sized to its text, `height` high.
 QLabel* AddLabel(QWidget* parent, const char* name, const QString& text, int left, int top,
                  int height);
-// A label in the heading font, black, sized to its text, 19 high.
+// A label in the heading font, black on a fixed light ground, sized to its
+// text, 19 high.
 QLabel* AddHeading(QWidget* parent, const char* name, const QString& text, int left, int top);
 QLabel* AddPicture(QWidget* parent, const char* name, int left, int top);
 // An edit field without a length limit that holds only what the code page
@@ -47,8 +52,14 @@ QPushButton* AddButton(QWidget* parent, const char* name, const QString& caption
 // clipboard managers keep out of their history.
 void KeepCopiesOutOfHistory(QLineEdit* field);
 
-// left = (screen width - window width) / 2, top likewise, each at least 0.
+// For a window's first showing: left = (screen width - window width) / 2,
+// top likewise, each at least 0, on the window's outer size (frame and title
+// bar included). Centred now, and again once the window manager has framed it.
 void CentreOnScreen(QWidget* window);
+
+// The window gets no task-bar entry of its own: the program has one, the
+// main window's. For a window about to be shown (before it is mapped).
+void KeepOffTaskBar(QWidget* window);
 
 // Setting the text a field already holds does nothing: no redraw, no signal.
 void SetFieldText(QLineEdit* field, const std::string& ansi);

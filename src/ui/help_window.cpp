@@ -1,11 +1,13 @@
 #include "ui/help_window.h"
 
 #include "platform/guard.h"
+#include "ui/accessibility.h"
 #include "ui/controls.h"
 
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
 
 namespace ui {
 
@@ -51,8 +53,11 @@ THelp::THelp(QWidget* parent) : QWidget(parent) {
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     panel->setLineWidth(kClientEdge);
     panel->setAutoFillBackground(true);
+    // The white is fixed, so the text on it is too: black, whatever the
+    // theme's text colour (pale under a dark theme).
     QPalette white = panel->palette();
     white.setColor(QPalette::Window, Qt::white);
+    white.setColor(QPalette::WindowText, Qt::black);
     panel->setPalette(white);
     panel->setFocusPolicy(Qt::NoFocus);
     panel->setAttribute(Qt::WA_NoMousePropagation);
@@ -96,6 +101,7 @@ THelp::THelp(QWidget* parent) : QWidget(parent) {
                  field.top, 13);
     }
 
+    NameHelpWindowControls(this);
     ok->setFocus();
     connect(ok, &QPushButton::clicked, this,
             [this] { platform::RunGuarded([this] { Button1Click(); }); });
@@ -112,6 +118,10 @@ void THelp::Button1Click() {
 }
 
 void THelp::showEvent(QShowEvent* event) {
+    // A window restored from minimised is shown again by the window system.
+    if (!event->spontaneous()) {
+        KeepOffTaskBar(this);
+    }
     if (!shownBefore_) {
         shownBefore_ = true;
         CentreOnScreen(this);

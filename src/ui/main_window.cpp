@@ -2,6 +2,7 @@
 
 #include "platform/guard.h"
 #include "store/commands.h"
+#include "ui/accessibility.h"
 #include "ui/controls.h"
 #include "ui/help_window.h"
 
@@ -53,6 +54,7 @@ TPassword::TPassword(QWidget* parent) : QMainWindow(parent) {
     Password = this;
     BuildLayout();
     BuildMenu();
+    NameMainWindowControls(this);
     ConnectHandlers();
     platform::RunGuarded([this] { FormCreate(); });
 }

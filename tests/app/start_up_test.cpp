@@ -25,6 +25,7 @@ struct BoxSeen {
     QList<QAbstractButton*>::size_type buttons = 0;
     bool okOnly = false;
     bool applicationModal = false;
+    bool staysOnTop = false;
     bool anyProgramWindowVisible = false;
 };
 
@@ -52,6 +53,7 @@ void CloseNextBox(BoxSeen* seen, std::function<void()> whileUp = {}) {
         seen->buttons = box->buttons().size();
         seen->okOnly = box->standardButtons() == QMessageBox::Ok;
         seen->applicationModal = box->windowModality() == Qt::ApplicationModal;
+        seen->staysOnTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
         seen->anyProgramWindowVisible = AnyProgramWindowVisible();
         if (whileUp) {
             whileUp();
@@ -83,6 +85,8 @@ TEST_F(StartUpTest, ErrorBoxIsCaptionedStopSignWithOneOkAndAFullStop) {
     EXPECT_EQ(seen.buttons, 1);
     EXPECT_TRUE(seen.okOnly);
     EXPECT_TRUE(seen.applicationModal);
+    // Above the help window, which stays on top itself.
+    EXPECT_TRUE(seen.staysOnTop);
 }
 
 TEST_F(StartUpTest, WindowsCreatedInOrderAndLoadedWhileHidden) {

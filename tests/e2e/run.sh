@@ -367,11 +367,7 @@ case_no_display() {
         "$QUILLET") >"$E2E_ROOT/quillet.out" 2>"$E2E_ROOT/quillet.err" || status=$?
     ((status != 124)) || fail "without a display the program did not end within 10 s"
     ((status != 0)) || fail "without a display the program ended with exit code 0"
-    local lines
-    lines=$(wc -l <"$E2E_ROOT/quillet.err")
-    if ((lines != 1)) || [[ ! -s $E2E_ROOT/quillet.err ]]; then
-        fail "without a display stderr has $lines lines, expected one"
-    fi
+    expect_fatal_start_report "$E2E_ROOT/quillet.err" "could not connect to display"
     log "stderr: $(cat "$E2E_ROOT/quillet.err")"
 }
 
@@ -409,6 +405,11 @@ case_session_ends() {
     expect_exit_code 0
     expect_same_file "$file" "$before" "losing the display saved the edits"
 }
+
+# shellcheck source=cases_robustness.sh
+. "$here/cases_robustness.sh"
+# shellcheck source=cases_desktop.sh
+. "$here/cases_desktop.sh"
 
 # --- dispatch ----------------------------------------------------------------
 

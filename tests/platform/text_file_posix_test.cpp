@@ -49,25 +49,33 @@ class ReplaceTextFileFaults : public ::testing::TestWithParam<SaveFailure> {};
 
 TEST_P(ReplaceTextFileFaults, OldFileUntouchedAndNothingLeftBehind) {
     const SaveFailure failure = GetParam();
-    TempWorkDir dir;
-    WriteFileBytes("target", "old content");
-    ASSERT_EQ(chmod("target", 0640), 0);
-    FaultyFileSystem faulty;
-    faulty.FailAt(failure.step, failure.nth, failure.err);
-    {
-        platform::ScopedFileSystem scope(faulty);
-        try {
-            platform::ReplaceTextFile("target", "new content");
-            FAIL() << "no error";
-        } catch (const platform::IoError& e) {
-            EXPECT_EQ(e.Code(), failure.code);
+    // With a nameless temporary file and with a named one; a failed open
+    // of the nameless one only falls back to the named one.
+    for (const bool nameless : {false, true}) {
+        if (nameless && failure.step == Step::Open) {
+            continue;
         }
+        TempWorkDir dir;
+        WriteFileBytes("target", "old content");
+        ASSERT_EQ(chmod("target", 0640), 0);
+        FaultyFileSystem faulty;
+        faulty.withoutTmpfile = !nameless;
+        faulty.FailAt(failure.step, failure.nth, failure.err);
+        {
+            platform::ScopedFileSystem scope(faulty);
+            try {
+                platform::ReplaceTextFile("target", "new content");
+                ADD_FAILURE() << "no error, nameless " << nameless;
+            } catch (const platform::IoError& e) {
+                EXPECT_EQ(e.Code(), failure.code) << "nameless " << nameless;
+            }
+        }
+        EXPECT_EQ(ReadFileBytes("target"), "old content");
+        EXPECT_EQ(dir.Listing(), "target") << "nameless " << nameless;
+        struct stat info {};
+        ASSERT_EQ(stat("target", &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0640u);
     }
-    EXPECT_EQ(ReadFileBytes("target"), "old content");
-    EXPECT_EQ(dir.Listing(), "target");
-    struct stat info {};
-    ASSERT_EQ(stat("target", &info), 0);
-    EXPECT_EQ(info.st_mode & 07777, 0640u);
 }
 
 std::string StepCaseName(const ::testing::TestParamInfo<SaveFailure>& info) {

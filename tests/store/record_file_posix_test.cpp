@@ -25,6 +25,8 @@ struct LoadFailure {
     int nth;
     int err;
     int code;
+    // Whether the default file is made without a name first.
+    bool nameless = false;
 };
 
 TEST(RecordFileLoadFailure, EveryStepRaisesItsCodeAndKeepsTheFile) {
@@ -36,10 +38,13 @@ TEST(RecordFileLoadFailure, EveryStepRaisesItsCodeAndKeepsTheFile) {
         {"read after the flag line", true, Step::Read, 2, EIO, 1117},
         {"first read", true, Step::Read, 1, EIO, 1117},
         {"close", true, Step::Close, 1, EIO, 1117},
-        {"create default", false, Step::Open, 2, EROFS, 5},
+        {"create default", false, Step::Open, 1, EROFS, 5},
         {"write default", false, Step::Write, 1, ENOSPC, 112},
         {"close default", false, Step::Close, 1, EIO, 1117},
-        {"reopen default", false, Step::Open, 3, ENFILE, 4},
+        {"reopen default", false, Step::Open, 2, ENFILE, 4},
+        {"write nameless default", false, Step::Write, 1, ENOSPC, 112, true},
+        {"sync nameless default", false, Step::Fsync, 1, EIO, 1117, true},
+        {"reopen after nameless default", false, Step::Open, 2, ENFILE, 4, true},
     };
     for (const auto& c : cases) {
         TempWorkDir dir;
@@ -49,6 +54,7 @@ TEST(RecordFileLoadFailure, EveryStepRaisesItsCodeAndKeepsTheFile) {
         Table table;
         FaultyFileSystem faulty;
         faulty.readLimit = 12; // the flag line comes in a read of its own
+        faulty.withoutTmpfile = !c.nameless;
         faulty.FailAt(c.step, c.nth, c.err);
         {
             platform::ScopedFileSystem scope(faulty);
@@ -64,7 +70,7 @@ TEST(RecordFileLoadFailure, EveryStepRaisesItsCodeAndKeepsTheFile) {
         EXPECT_EQ(table.MaskFromFile(), store::kMaskFalse) << c.name;
         if (c.fileExists) {
             EXPECT_EQ(ReadFileBytes("Password.Txt"), existing) << c.name;
-        } else if (c.step == Step::Open && c.nth == 3) {
+        } else if (c.step == Step::Open && c.nth == 2) {
             EXPECT_EQ(ReadFileBytes("Password.Txt"), store::DefaultRecordFile()) << c.name;
         } else {
             EXPECT_EQ(dir.Listing(), "") << c.name << ": no partial default file";
@@ -105,33 +111,40 @@ TEST(RecordFileSaveFailure, EveryStepKeepsTheOldFileAndLeavesNothingBehind) {
         {"fsync", Step::Fsync, 1, EIO, 1117},           {"close", Step::Close, 1, EIO, 1117},
         {"rename", Step::Rename, 1, EPERM, 5},
     };
-    for (const auto& c : cases) {
-        TempWorkDir dir;
-        const std::string old = RecordText(
-            "TRUE", {"s|~|n|~|plain|~|;", kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow});
-        WriteFileBytes("Password.Txt", old);
-        Table table;
-        store::LoadRecordFile(table);
-        table.SetService(1, "changed");
-        FaultyFileSystem faulty;
-        faulty.FailAt(c.step, c.nth, c.err);
-        {
-            platform::ScopedFileSystem scope(faulty);
-            try {
-                store::SaveRecordFile(table);
-                ADD_FAILURE() << c.name << ": no error";
-            } catch (const platform::IoError& e) {
-                EXPECT_EQ(e.Code(), c.code) << c.name;
+    for (const bool nameless : {false, true}) {
+        for (const auto& c : cases) {
+            if (nameless && c.step == Step::Open) {
+                // The named file is tried next, and is the open that can fail.
+                continue;
             }
+            TempWorkDir dir;
+            const std::string old = RecordText("TRUE", {"s|~|n|~|plain|~|;", kEmptyRow, kEmptyRow,
+                                                        kEmptyRow, kEmptyRow, kEmptyRow});
+            WriteFileBytes("Password.Txt", old);
+            Table table;
+            store::LoadRecordFile(table);
+            table.SetService(1, "changed");
+            FaultyFileSystem faulty;
+            faulty.withoutTmpfile = !nameless;
+            faulty.FailAt(c.step, c.nth, c.err);
+            {
+                platform::ScopedFileSystem scope(faulty);
+                try {
+                    store::SaveRecordFile(table);
+                    ADD_FAILURE() << c.name << ": no error";
+                } catch (const platform::IoError& e) {
+                    EXPECT_EQ(e.Code(), c.code) << c.name;
+                }
+            }
+            EXPECT_EQ(ReadFileBytes("Password.Txt"), old) << c.name;
+            EXPECT_EQ(dir.Listing(), "Password.Txt") << c.name;
+            // The restore step ran: the fields show the plain passwords, mask still on.
+            EXPECT_EQ(table.PasswordText(1), "plain") << c.name;
+            EXPECT_TRUE(table.MaskFlag()) << c.name;
+            // A retry succeeds.
+            store::SaveRecordFile(table);
+            EXPECT_EQ(ReadFileBytes("Password.Txt").substr(0, 13), "TRUE\r\nchanged") << c.name;
         }
-        EXPECT_EQ(ReadFileBytes("Password.Txt"), old) << c.name;
-        EXPECT_EQ(dir.Listing(), "Password.Txt") << c.name;
-        // The restore step ran: the fields show the plain passwords, mask still on.
-        EXPECT_EQ(table.PasswordText(1), "plain") << c.name;
-        EXPECT_TRUE(table.MaskFlag()) << c.name;
-        // A retry succeeds.
-        store::SaveRecordFile(table);
-        EXPECT_EQ(ReadFileBytes("Password.Txt").substr(0, 13), "TRUE\r\nchanged") << c.name;
     }
 }
 

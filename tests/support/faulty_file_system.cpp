@@ -1,6 +1,8 @@
 #include "faulty_file_system.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -21,6 +23,9 @@ int FaultyFileSystem::Calls(Step step) const {
 }
 
 bool FaultyFileSystem::Fails(Step step, int* err) {
+    if (beforeCall) {
+        beforeCall(step);
+    }
     const int count = ++calls_[step];
     if (step == failStep_ && count == failNth_) {
         *err = failErr_;
@@ -30,6 +35,9 @@ bool FaultyFileSystem::Fails(Step step, int* err) {
 }
 
 int FaultyFileSystem::Open(const std::string& path, int flags, mode_t mode) {
+    if (withoutTmpfile && (flags & O_TMPFILE) == O_TMPFILE) {
+        return -EOPNOTSUPP;
+    }
     int err = 0;
     return Fails(Step::Open, &err) ? -err : Real().Open(path, flags, mode);
 }
@@ -104,6 +112,21 @@ int FaultyFileSystem::Fchown(int fd, uid_t owner, gid_t group) {
     return Real().Fchown(fd, owner, group);
 }
 
+int FaultyFileSystem::Link(const std::string& from, const std::string& to) {
+    int err = 0;
+    return Fails(Step::Link, &err) ? -err : Real().Link(from, to);
+}
+
+int FaultyFileSystem::LinkOpenFile(int fd, const std::string& to) {
+    int err = 0;
+    return Fails(Step::LinkOpenFile, &err) ? -err : Real().LinkOpenFile(fd, to);
+}
+
+int FaultyFileSystem::ListDirectory(const std::string& directory, std::vector<std::string>* names) {
+    int err = 0;
+    return Fails(Step::ListDirectory, &err) ? -err : Real().ListDirectory(directory, names);
+}
+
 const char* StepName(FaultyFileSystem::Step step) {
     switch (step) {
     case FaultyFileSystem::Step::Open:
@@ -128,6 +151,12 @@ const char* StepName(FaultyFileSystem::Step step) {
         return "Lstat";
     case FaultyFileSystem::Step::Access:
         return "Access";
+    case FaultyFileSystem::Step::Link:
+        return "Link";
+    case FaultyFileSystem::Step::LinkOpenFile:
+        return "LinkOpenFile";
+    case FaultyFileSystem::Step::ListDirectory:
+        return "ListDirectory";
     }
     return "?";
 }

@@ -2,6 +2,7 @@
 
 #include "platform/file_system.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -10,7 +11,22 @@
 // kind, which fails with a chosen errno without touching anything.
 class FaultyFileSystem final : public platform::FileSystem {
 public:
-    enum class Step { Open, Read, Write, Fsync, Close, Rename, Unlink, Stat, Fstat, Lstat, Access };
+    enum class Step {
+        Open,
+        Read,
+        Write,
+        Fsync,
+        Close,
+        Rename,
+        Unlink,
+        Stat,
+        Fstat,
+        Lstat,
+        Access,
+        Link,
+        LinkOpenFile,
+        ListDirectory
+    };
 
     // Fails the `nth` call (counting from 1) of `step` with `err`.
     void FailAt(Step step, int nth, int err);
@@ -31,9 +47,18 @@ public:
     int Access(const std::string& path, int mode) override;
     int Fchmod(int fd, mode_t mode) override;
     int Fchown(int fd, uid_t owner, gid_t group) override;
+    int Link(const std::string& from, const std::string& to) override;
+    int LinkOpenFile(int fd, const std::string& to) override;
+    int ListDirectory(const std::string& directory, std::vector<std::string>* names) override;
 
+    // Answers every O_TMPFILE open with EOPNOTSUPP, uncounted, as a file
+    // system without nameless files does.
+    bool withoutTmpfile = false;
     // Caps every read at this many bytes, to make lines span blocks.
     size_t readLimit = 0;
+    // Runs before every counted call, so that a test can change the files
+    // or end the process at that very step.
+    std::function<void(Step)> beforeCall;
 
 private:
     bool Fails(Step step, int* err);

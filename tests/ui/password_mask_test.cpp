@@ -297,7 +297,7 @@ TEST_F(MaskTest, EveryWayOfTogglingTheBoxRunsTheClickHandler) {
              QApplication::setActiveWindow(&Main());
              ASSERT_TRUE(QTest::qWaitForWindowActive(&Main()));
              QTest::keyClick(Field("Service", 1), Qt::Key_M, Qt::AltModifier);
-             // An access key clicks the box a moment later, as a pointer click would.
+             // An access key clicks the box at once.
              EXPECT_TRUE(QTest::qWaitFor([&] { return Encrypt()->isChecked() == ticked; }));
          }},
         {"setChecked",

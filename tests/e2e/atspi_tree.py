@@ -1,0 +1,53 @@
+#!/usr/bin/env python3
+"""Prints what a screen reader sees of Quillet through AT-SPI.
+
+Usage: atspi_tree.py WINDOW...
+Waits (at most 20 s) until the application "Quillet" shows every named
+window, then prints one line per object below them: role, name and
+description, separated by tabs. Exit code 1 when the windows never come.
+"""
+import sys
+import time
+
+import pyatspi
+
+
+def windows_of_quillet():
+    desktop = pyatspi.Registry.getDesktop(0)
+    for i in range(desktop.childCount):
+        app = desktop.getChildAtIndex(i)
+        if app is not None and app.name == "Quillet":
+            return [app.getChildAtIndex(j) for j in range(app.childCount)]
+    return []
+
+
+def walk(accessible, lines):
+    lines.append("\t".join((accessible.getRoleName(), accessible.name, accessible.description)))
+    for i in range(accessible.childCount):
+        child = accessible.getChildAtIndex(i)
+        if child is not None:
+            walk(child, lines)
+
+
+def main():
+    wanted = set(sys.argv[1:])
+    deadline = time.monotonic() + 20
+    while True:
+        try:
+            windows = [w for w in windows_of_quillet() if w is not None]
+            if wanted <= {w.name for w in windows}:
+                lines = []
+                for window in windows:
+                    walk(window, lines)
+                print("\n".join(lines))
+                return 0
+        except Exception:  # the application may still be registering
+            pass
+        if time.monotonic() > deadline:
+            print(f"atspi_tree: no Quillet windows {sorted(wanted)}", file=sys.stderr)
+            return 1
+        time.sleep(0.2)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,292 @@
+# shellcheck shell=bash
+# Sourced by run.sh: what a person notices on a desktop. The error box above
+# the help window, Alt keys, windows centred with their frames, one task-bar
+# entry, a start that fails, and what a screen reader reads.
+
+readonly FATAL_START_LINE="quillet: the windows could not be opened"
+
+# --- helpers -----------------------------------------------------------------
+
+screen_size() {
+    x xwininfo -root | awk '/^ +Width:/ { w = $2 } /^ +Height:/ { h = $2 } END { print w, h }'
+}
+
+# Left, right, top and bottom, as the window manager tells them.
+frame_extents() {
+    x xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ','
+}
+
+CENTRE_REPORT=""
+
+# Whether the window, frame and title bar included, is centred on the screen.
+centred_with_frame() {
+    local window=$1
+    local left right top bottom
+    read -r left right top bottom < <(frame_extents "$window") || true
+    if [[ -z ${bottom:-} ]]; then
+        CENTRE_REPORT="no _NET_FRAME_EXTENTS"
+        return 1
+    fi
+    local cx cy width height screen_width screen_height
+    read -r cx cy < <(window_position "$window")
+    read -r width height < <(window_size "$window")
+    read -r screen_width screen_height < <(screen_size)
+    local outer_width=$((width + left + right)) outer_height=$((height + top + bottom))
+    local want_x=$(((screen_width - outer_width) / 2)) want_y=$(((screen_height - outer_height) / 2))
+    ((want_x >= 0)) || want_x=0
+    ((want_y >= 0)) || want_y=0
+    CENTRE_REPORT="frame at $((cx - left)),$((cy - top)), outer ${outer_width}x${outer_height}"
+    CENTRE_REPORT+=" (extents $left $right $top $bottom), centred is $want_x,$want_y"
+    ((cx - left == want_x && cy - top == want_y))
+}
+
+expect_centred_with_frame() {
+    local window=$1 what=$2
+    local deadline
+    deadline=$(($(now_us) + WAIT_SECONDS * 1000000))
+    until centred_with_frame "$window"; do
+        (($(now_us) < deadline)) || fail "$what is not centred with its frame: $CENTRE_REPORT"
+        sleep 0.05
+    done
+    log "$what: $CENTRE_REPORT"
+}
+
+# Window ids bottom to top, in decimal as xdotool gives them.
+stacking() {
+    local id
+    for id in $(x xprop -root _NET_CLIENT_LIST_STACKING | sed -n 's/.*# *//p' | tr -d ','); do
+        echo $((id))
+    done
+}
+
+is_top_most() {
+    [[ $(stacking | tail -n 1) == "$1" ]]
+}
+
+# Succeeds when window $1 is stacked above window $2.
+stacked_above() {
+    local order
+    order=$(stacking | grep -n -x -e "$1" -e "$2" | cut -d: -f2 | tr '\n' ' ')
+    [[ $order == "$2 $1 " ]]
+}
+
+# The first line of a failed start says so plainly; the toolkit's own lines
+# follow it and must name the cause.
+expect_fatal_start_report() {
+    local err=$1 cause=$2
+    local first=""
+    read -r first <"$err" || true
+    [[ $first == "$FATAL_START_LINE"* ]] || fail "stderr does not begin with the clear line: $first"
+    tail -n +2 "$err" | grep -qF -- "$cause" ||
+        fail "the toolkit's messages after the clear line do not mention '$cause'"
+}
+
+show_help_by_menu() {
+    activate "$MAIN_WINDOW"
+    keys alt+h a
+    wait_for "the Help window" found_help_window
+}
+
+# --- cases -------------------------------------------------------------------
+
+case_error_box_above_help() {
+    start_display
+    write_lines "$file" FALSE "mail|~|me|~|pw|~|Work|~|;" "$EMPTY_ROW" "$EMPTY_ROW" \
+        "$EMPTY_ROW" "$EMPTY_ROW" "$EMPTY_ROW"
+    chmod 0444 "$file"
+    start_quillet
+    wait_main_window
+    show_help_by_menu
+    local help=$FOUND_WINDOW position
+    position=$(window_position "$help")
+    # The two boxes are centred alike, so the small one would sit wholly
+    # under the help window were it not on top.
+    activate "$MAIN_WINDOW"
+    keys alt+f s
+    expect_error_box
+    local box=$FOUND_WINDOW
+    wait_for "the error box to be the top-most window" is_top_most "$box"
+    window_has_state "$box" _NET_WM_STATE_MODAL || fail "the error box is not modal"
+    window_has_state "$help" _NET_WM_STATE_ABOVE || fail "the Help window lost its on-top state"
+    dismiss_error_box "$box"
+    found_help_window || fail "the Help window went with the error box"
+    window_has_state "$help" _NET_WM_STATE_ABOVE ||
+        fail "after the error box the Help window no longer stays on top"
+    [[ $(window_position "$help") == "$position" ]] ||
+        fail "the Help window moved from $position to $(window_position "$help")"
+    activate "$MAIN_WINDOW"
+    wait_for "the Help window above the main window" stacked_above "$help" "$MAIN_WINDOW"
+    close_main_window
+    expect_exit_code 0
+}
+
+case_alt_keys() {
+    start_display
+    write_lines "$file" FALSE "mail|~|me|~|pw|~|;" "$EMPTY_ROW" "$EMPTY_ROW" "$EMPTY_ROW" \
+        "$EMPTY_ROW" "$EMPTY_ROW"
+    start_quillet
+    wait_main_window
+    activate "$MAIN_WINDOW"
+    # None of these is an access letter (Alt+Space is the window manager's).
+    keys alt+s alt+x alt+e alt+b alt+shift+q alt+1
+    type_text typed
+    expect_focused_text mailtyped "Service1 after Alt chords that are no access letters"
+
+    # Each quick press of an access letter counts: three leave the box
+    # ticked, three more untick it.
+    x xdotool key --delay 0 alt+m alt+m alt+m
+    write_lines "$expected" TRUE "mailtyped|~|me|~|pw|~|;" "$EMPTY_ROW" "$EMPTY_ROW" \
+        "$EMPTY_ROW" "$EMPTY_ROW" "$EMPTY_ROW"
+    save_until_file_is "$expected"
+    x xdotool key --delay 0 alt+m alt+m alt+m
+    write_lines "$expected" FALSE "mailtyped|~|me|~|pw|~|;" "$EMPTY_ROW" "$EMPTY_ROW" \
+        "$EMPTY_ROW" "$EMPTY_ROW" "$EMPTY_ROW"
+    save_until_file_is "$expected"
+    close_main_window
+    expect_exit_code 0
+}
+
+# The openbox configuration, with another theme and title font for the second
+# round, so that the frame is not the one openbox gives by default.
+use_openbox_frame() {
+    local theme=$1 size=$2
+    mkdir -p "$XDG_CONFIG_HOME/openbox"
+    sed -e "s|<name>Clearlooks</name>|<name>$theme</name>|" -e "s|<size>8</size>|<size>$size</size>|g" \
+        /etc/xdg/openbox/rc.xml >"$XDG_CONFIG_HOME/openbox/rc.xml"
+    x openbox --reconfigure
+    wait_for "openbox to take the $theme theme" openbox_theme_is "$theme"
+}
+
+openbox_theme_is() {
+    [[ $(x xprop -root _OB_THEME 2>/dev/null) == *"\"$1\""* ]]
+}
+
+case_centred_with_frames() {
+    [[ -r /etc/xdg/openbox/rc.xml ]] || fail "no /etc/xdg/openbox/rc.xml to vary the frame with"
+    start_display
+    local frame extents=()
+    for frame in Clearlooks:8 Onyx:16; do
+        use_openbox_frame "${frame%:*}" "${frame#*:}"
+        start_quillet
+        wait_main_window
+        expect_centred_with_frame "$MAIN_WINDOW" "the main window ($frame)"
+        extents+=("$(frame_extents "$MAIN_WINDOW")")
+        show_help_by_menu
+        expect_centred_with_frame "$FOUND_WINDOW" "the Help window ($frame)"
+        close_main_window
+        expect_exit_code 0
+    done
+    [[ ${extents[0]} != "${extents[1]}" ]] || fail "both rounds had the same frame: ${extents[0]}"
+}
+
+case_help_no_task_bar_entry() {
+    start_display
+    start_quillet
+    wait_main_window
+    show_help_by_menu
+    local help=$FOUND_WINDOW round
+    ! window_has_state "$MAIN_WINDOW" _NET_WM_STATE_SKIP_TASKBAR ||
+        fail "the main window, the program's one entry, is kept off the task bar"
+    for round in first again after_minimise; do
+        window_has_state "$help" _NET_WM_STATE_SKIP_TASKBAR ||
+            fail "the Help window has a task-bar entry of its own ($round)"
+        window_has_state "$help" _NET_WM_STATE_ABOVE || fail "the Help window is not on top ($round)"
+        [[ $(window_type "$help") == NORMAL ]] || fail "the Help window became $(window_type "$help")"
+        x xprop -id "$help" _NET_WM_ALLOWED_ACTIONS | grep -q _NET_WM_ACTION_MINIMIZE ||
+            fail "the Help window cannot be minimised ($round)"
+        case $round in
+        first)
+            activate "$help"
+            keys Return
+            wait_for "OK to hide the Help window" help_hidden
+            show_help_by_menu
+            ;;
+        again)
+            x xdotool windowminimize "$help"
+            wait_for "the Help window to be minimised" window_has_state "$help" _NET_WM_STATE_HIDDEN
+            show_help_by_menu
+            ;;
+        esac
+    done
+    close_main_window
+    expect_exit_code 0
+}
+
+case_fatal_start_names_the_plugin() {
+    start_display
+    local status=0
+    # An X display is there, but the chosen platform's plugin is not.
+    (cd "$WORK_DIR" && exec timeout 10 env -i PATH="$PATH" HOME="$HOME" LANG=C.UTF-8 \
+        DISPLAY="$DISPLAY" XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" QT_QPA_PLATFORM=wayland \
+        "$QUILLET") >"$E2E_ROOT/quillet.out" 2>"$E2E_ROOT/quillet.err" || status=$?
+    ((status != 124)) || fail "the failed start did not end within 10 s"
+    ((status != 0)) || fail "the failed start ended with exit code 0"
+    expect_fatal_start_report "$E2E_ROOT/quillet.err" wayland
+    log "stderr: $(cat "$E2E_ROOT/quillet.err")"
+}
+
+# --- a screen reader ---------------------------------------------------------
+
+ATSPI_TREE=""
+
+# Like start_quillet, with the session bus that the accessibility bus hangs on.
+start_quillet_on_bus() {
+    (cd "$WORK_DIR" && exec env -i PATH="$PATH" HOME="$HOME" LANG=C.UTF-8 \
+        DISPLAY="$DISPLAY" XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" \
+        DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS" "$QUILLET") \
+        >>"$E2E_ROOT/quillet.out" 2>>"$E2E_ROOT/quillet.err" &
+    QUILLET_PID=$!
+}
+
+read_atspi_tree() {
+    ATSPI_TREE=$(timeout 30 /usr/bin/python3 "$here/atspi_tree.py" "$@" 2>>"$E2E_ROOT/atspi.err") ||
+        fail "no AT-SPI tree for $*: $(cat "$E2E_ROOT/atspi.err")"
+}
+
+expect_read_out() {
+    local line
+    for line in "$@"; do
+        grep -qxF -- "$line" <<<"$ATSPI_TREE" ||
+            fail "a screen reader does not read: $line$(printf '\n%s' "$ATSPI_TREE")"
+    done
+}
+
+case_screen_reader_names() {
+    local tool
+    for tool in dbus-launch dbus-send /usr/libexec/at-spi-bus-launcher; do
+        command -v "$tool" >/dev/null 2>&1 || fail "missing $tool (Debian: dbus-x11 at-spi2-core)"
+    done
+    /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || fail "missing pyatspi (python3-pyatspi)"
+    start_display
+    # A session bus of the display's own, ending with it, and the
+    # accessibility bus switched on before the program starts, as a screen
+    # reader leaves it.
+    x dbus-launch --sh-syntax --exit-with-x11 </dev/null >"$E2E_ROOT/bus.env" 2>"$E2E_ROOT/bus.log" ||
+        fail "dbus-launch: $(cat "$E2E_ROOT/bus.log")"
+    eval "$(cat "$E2E_ROOT/bus.env")"
+    x dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
+        org.freedesktop.DBus.Properties.Set string:org.a11y.Status string:IsEnabled \
+        variant:boolean:true >/dev/null || fail "could not switch the accessibility bus on"
+    start_quillet_on_bus
+    wait_main_window
+    read_atspi_tree Quillet
+    local tab=$'\t' masked="While Mask Passwords is ticked this field may show asterisks instead"
+    masked+=" of the password."
+    local row lines=()
+    for row in 1 2 3 4 5 6; do
+        lines+=("text${tab}Service, row $row${tab}" "text${tab}Login name, row $row${tab}"
+            "text${tab}Password, row $row${tab}$masked" "check box${tab}Work, row $row${tab}"
+            "check box${tab}Home, row $row${tab}" "check box${tab}School, row $row${tab}")
+    done
+    expect_read_out "${lines[@]}" "push button${tab}Clear All Fields${tab}" \
+        "check box${tab}Mask Passwords${tab}Protects password fields from on-lookers by using an asterisk mask."
+    ! grep -qi 'box[1-6]' <<<"$ATSPI_TREE" || fail "a designed name is read out: $ATSPI_TREE"
+
+    show_help_by_menu
+    read_atspi_tree Quillet Help
+    expect_read_out "frame${tab}Help${tab}" "push button${tab}OK${tab}" \
+        "image${tab}Quillet icon${tab}"
+    close_main_window
+    expect_exit_code 0
+    kill "$DBUS_SESSION_BUS_PID" 2>/dev/null || true
+}

@@ -1,0 +1,399 @@
+// The file layer off the happy path: what is no record file, what is too
+// large, what a killed or limited save leaves, and links planted by others.
+#include "faulty_file_system.h"
+#include "platform/io_error.h"
+#include "platform/text_file.h"
+#include "temp_dir.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using Step = FaultyFileSystem::Step;
+namespace fs = std::filesystem;
+
+constexpr uid_t kOtherUser = 65534;
+constexpr uid_t kThirdUser = 65533;
+
+int CodeOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const platform::IoError& e) {
+        return e.Code();
+    }
+    return 0;
+}
+
+int LoadCode(const std::string& path) {
+    return CodeOf([&] {
+        platform::TextFileReader reader;
+        reader.OpenExisting(path);
+        reader.ReadLine();
+    });
+}
+
+// Runs `body` in a child process and gives its wait status: for steps that
+// end the process or change its limits.
+int InChild(const std::function<void()>& body) {
+    const pid_t child = fork();
+    if (child == 0) {
+        body();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return status;
+}
+
+// --- what is no record file ----------------------------------------------
+
+TEST(NotARegularFile, RefusedAtTheLoadWithoutBlockingAndNeverReplaced) {
+    const struct {
+        const char* name;
+        std::function<bool()> make; // false: cannot be made here
+    } cases[] = {
+        {"FIFO",
+         [] {
+             return mkfifo("node", 0600) == 0;
+         }},
+        {"socket",
+         [] {
+             const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             std::strcpy(address.sun_path, "node");
+             return bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+         }},
+        // A node of its own, never a real /dev entry: the same numbers as
+        // /dev/zero, which reads without end.
+        {"character device",
+         [] {
+             return mknod("node", S_IFCHR | 0600, makedev(1, 5)) == 0;
+         }},
+    };
+    for (const auto& c : cases) {
+        for (const bool throughLink : {false, true}) {
+            TempWorkDir dir;
+            if (!c.make()) {
+                EXPECT_NE(geteuid(), 0u) << c.name << " could not be made as root";
+                continue;
+            }
+            const std::string path = throughLink ? "link" : "node";
+            if (throughLink) {
+                fs::create_symlink("node", "link");
+            }
+            const auto type = fs::symlink_status("node").type();
+            EXPECT_EQ(LoadCode(path), 5) << c.name << (throughLink ? " through a link" : "");
+            EXPECT_EQ(CodeOf([&] { platform::ReplaceTextFile(path, "new"); }), 5) << c.name;
+            EXPECT_EQ(fs::symlink_status("node").type(), type) << c.name << " was replaced";
+            EXPECT_EQ(dir.Listing(), throughLink ? "link node" : "node") << c.name;
+        }
+    }
+}
+
+// --- the size bound ------------------------------------------------------
+
+TEST(SizeBound, AFileAtTheLimitLoadsAndOneByteMoreIsRefusedBeforeAnyRead) {
+    TempWorkDir dir;
+    const std::string atLimit = std::string(platform::kTextFileSizeLimit - 3, 'x') + "\r\ny";
+    WriteFileBytes("f", atLimit);
+    {
+        platform::TextFileReader reader;
+        ASSERT_TRUE(reader.OpenExisting("f"));
+        EXPECT_EQ(reader.ReadLine().size(), platform::kTextFileSizeLimit - 3);
+        EXPECT_EQ(reader.ReadLine(), "y");
+        reader.Close();
+    }
+    // Sparse: one byte more costs nothing on disk.
+    ASSERT_EQ(truncate("f", static_cast<off_t>(platform::kTextFileSizeLimit + 1)), 0);
+    FaultyFileSystem faulty;
+    platform::ScopedFileSystem scope(faulty);
+    EXPECT_EQ(LoadCode("f"), platform::kFileTooLargeCode);
+    EXPECT_EQ(faulty.Calls(Step::Read), 0);
+    EXPECT_EQ(platform::IoErrorMessage(platform::kFileTooLargeCode), "I/O error 223");
+}
+
+TEST(SizeBound, AFileThatGrowsWhileReadIsCutOffAtTheLimit) {
+    const struct {
+        const char* name;
+        size_t growth; // bytes appended before every read
+        int code;
+    } cases[] = {
+        {"grows a little", 1000, 0},
+        {"grows without end", 1 << 20, platform::kFileTooLargeCode},
+    };
+    for (const auto& c : cases) {
+        TempWorkDir dir;
+        WriteFileBytes("f", "start");
+        FaultyFileSystem faulty;
+        const std::string more(c.growth, 'g');
+        int appended = 0;
+        faulty.beforeCall = [&](Step step) {
+            if (step == Step::Read && appended < 4096) {
+                ++appended;
+                const int fd = open("f", O_WRONLY | O_APPEND);
+                ASSERT_EQ(write(fd, more.data(), more.size()), static_cast<ssize_t>(more.size()));
+                close(fd);
+                if (c.growth < 4096) {
+                    appended = 4096;
+                }
+            }
+        };
+        platform::ScopedFileSystem scope(faulty);
+        EXPECT_EQ(LoadCode("f"), c.code) << c.name;
+        // Reads stop once the bound is passed: 16 of 1 MiB, not 4096.
+        EXPECT_LE(faulty.Calls(Step::Read), 40) << c.name;
+    }
+}
+
+// --- temporary files -----------------------------------------------------
+
+void Age(const std::string& path, int seconds) {
+    const timespec old[2] = {{time(nullptr) - seconds, 0}, {time(nullptr) - seconds, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), old, AT_SYMLINK_NOFOLLOW), 0);
+}
+
+TEST(Temporaries, ASaveRemovesStaleOnesOfOursAndLeavesTheRest) {
+    TempWorkDir dir;
+    WriteFileBytes("target", "old");
+    const struct {
+        const char* name;
+        int age;
+        bool otherOwner;
+        bool removed;
+    } files[] = {
+        {".target.stale000.tmp", 3600, false, true},
+        {".target.fresh000.tmp", 60, false, false},  // another copy may be writing it
+        {".target.other000.tmp", 3600, true, false}, // not ours
+        {".target.short.tmp", 3600, false, false},   // not our pattern
+        {".targetx.stale000.tmp", 3600, false, false},
+        {".other.stale000.tmp", 3600, false, false},
+    };
+    const bool root = geteuid() == 0;
+    for (const auto& f : files) {
+        if (f.otherOwner && !root) {
+            continue;
+        }
+        WriteFileBytes(f.name, "secret");
+        if (f.otherOwner) {
+            ASSERT_EQ(chown(f.name, kOtherUser, kOtherUser), 0);
+        }
+        Age(f.name, f.age);
+    }
+    platform::ReplaceTextFile("target", "new");
+    for (const auto& f : files) {
+        if (f.otherOwner && !root) {
+            continue;
+        }
+        EXPECT_EQ(fs::exists(f.name), !f.removed) << f.name;
+    }
+    EXPECT_EQ(ReadFileBytes("target"), "new");
+}
+
+// A save killed at each step, as kill -9 would: with a nameless temporary
+// file nothing is left; a named one is left only for a later save to clear.
+TEST(Temporaries, ASaveKilledMidwayLeavesNoNamedCopyWhereNamelessFilesExist) {
+    for (const Step step : {Step::Write, Step::Fsync, Step::Close}) {
+        for (const bool nameless : {true, false}) {
+            TempWorkDir dir;
+            WriteFileBytes("target", "old");
+            const int status = InChild([&] {
+                FaultyFileSystem faulty;
+                faulty.withoutTmpfile = !nameless;
+                faulty.beforeCall = [&](Step at) {
+                    if (at == step) {
+                        raise(SIGKILL);
+                    }
+                };
+                platform::ScopedFileSystem scope(faulty);
+                platform::ReplaceTextFile("target", "secret");
+            });
+            ASSERT_TRUE(WIFSIGNALED(status));
+            EXPECT_EQ(ReadFileBytes("target"), "old");
+            if (nameless && step != Step::Close) {
+                EXPECT_EQ(dir.Listing(), "target") << StepName(step);
+            }
+        }
+    }
+}
+
+// What the program's signal ends do: remove the named temporary, then end.
+extern "C" void RemoveAndEnd(int) {
+    platform::RemoveSaveTemporary();
+    _exit(0);
+}
+
+TEST(Temporaries, ASignalEndDuringASaveRemovesItsTemporary) {
+    for (const Step step : {Step::Write, Step::Fsync, Step::Close, Step::Rename}) {
+        for (const bool nameless : {true, false}) {
+            TempWorkDir dir;
+            WriteFileBytes("target", "old");
+            const int status = InChild([&] {
+                std::signal(SIGTERM, RemoveAndEnd);
+                FaultyFileSystem faulty;
+                faulty.withoutTmpfile = !nameless;
+                faulty.beforeCall = [&](Step at) {
+                    if (at == step) {
+                        raise(SIGTERM);
+                    }
+                };
+                platform::ScopedFileSystem scope(faulty);
+                platform::ReplaceTextFile("target", "secret");
+            });
+            ASSERT_TRUE(WIFEXITED(status));
+            EXPECT_EQ(ReadFileBytes("target"), "old") << StepName(step);
+            EXPECT_EQ(dir.Listing(), "target") << StepName(step) << ", nameless " << nameless;
+        }
+    }
+}
+
+TEST(Temporaries, AFileSizeLimitIsAnIoError223AndLeavesNothing) {
+    for (const bool nameless : {true, false}) {
+        TempWorkDir dir;
+        WriteFileBytes("target", "old");
+        const int status = InChild([&] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{1000, 1000};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            FaultyFileSystem faulty;
+            faulty.withoutTmpfile = !nameless;
+            platform::ScopedFileSystem scope(faulty);
+            const int code =
+                CodeOf([] { platform::ReplaceTextFile("target", std::string(5000, 's')); });
+            _exit(code == 223 ? 0 : 1);
+        });
+        ASSERT_TRUE(WIFEXITED(status)) << "nameless " << nameless;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "nameless " << nameless;
+        EXPECT_EQ(ReadFileBytes("target"), "old");
+        EXPECT_EQ(dir.Listing(), "target");
+    }
+}
+
+TEST(Temporaries, WithoutLinksForNamelessFilesTheNamedOneIsUsed) {
+    TempWorkDir dir;
+    WriteFileBytes("target", "old");
+    FaultyFileSystem faulty;
+    faulty.FailAt(Step::LinkOpenFile, 1, ENOENT); // no /proc, no capability
+    platform::ScopedFileSystem scope(faulty);
+    platform::ReplaceTextFile("target", "new");
+    EXPECT_EQ(ReadFileBytes("target"), "new");
+    EXPECT_EQ(dir.Listing(), "target");
+}
+
+// --- symlinks in sticky world-writable directories -----------------------
+
+TEST(StickyDirectory, ALinkIsFollowedOnlyWhenOursOrTheDirectorysOwners) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "links owned by other users need root";
+    }
+    const struct {
+        const char* name;
+        mode_t directoryMode;
+        uid_t directoryOwner;
+        uid_t linkOwner;
+        bool followed;
+    } cases[] = {
+        {"our link in /tmp-like", 01777, 0, 0, true},
+        {"another user's link in /tmp-like", 01777, 0, kOtherUser, false},
+        {"the directory owner's link", 01777, kOtherUser, kOtherUser, true},
+        {"a third user's link", 01777, kOtherUser, kThirdUser, false},
+        {"not sticky", 0777, 0, kOtherUser, true},
+        {"sticky, not world-writable", 01775, 0, kOtherUser, true},
+    };
+    for (const auto& c : cases) {
+        TempWorkDir dir;
+        WriteFileBytes("victim", "root's own");
+        fs::create_directory("shared");
+        ASSERT_EQ(chown("shared", c.directoryOwner, 0), 0);
+        ASSERT_EQ(chmod("shared", c.directoryMode), 0);
+        fs::create_symlink("../victim", "shared/file");
+        ASSERT_EQ(lchown("shared/file", c.linkOwner, 0), 0);
+        if (c.followed) {
+            EXPECT_EQ(LoadCode("shared/file"), 0) << c.name;
+            platform::ReplaceTextFile("shared/file", "new");
+            EXPECT_EQ(ReadFileBytes("victim"), "new") << c.name;
+        } else {
+            EXPECT_EQ(LoadCode("shared/file"), 5) << c.name;
+            EXPECT_EQ(CodeOf([] { platform::ReplaceTextFile("shared/file", "new"); }), 5) << c.name;
+            EXPECT_EQ(CodeOf([] { platform::CreateTextFile("shared/file", "new"); }), 5) << c.name;
+            EXPECT_EQ(ReadFileBytes("victim"), "root's own") << c.name;
+        }
+        EXPECT_TRUE(fs::is_symlink("shared/file")) << c.name;
+        EXPECT_EQ(dir.Listing(), "shared victim") << c.name;
+    }
+}
+
+// --- creating the file ---------------------------------------------------
+
+TEST(CreateTextFile, ThroughADanglingLinkCreatesItsTargetAndKeepsTheLink) {
+    for (const bool nameless : {true, false}) {
+        TempWorkDir dir;
+        fs::create_directory("real");
+        fs::create_symlink("real/file", "link");
+        FaultyFileSystem faulty;
+        faulty.withoutTmpfile = !nameless;
+        platform::ScopedFileSystem scope(faulty);
+        platform::CreateTextFile("link", "abc");
+        EXPECT_TRUE(fs::is_symlink("link"));
+        EXPECT_EQ(ReadFileBytes("real/file"), "abc");
+        EXPECT_EQ(fs::status("real/file").permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::owner_write);
+    }
+}
+
+// Two copies starting at once: the one that comes second keeps the file the
+// first one made.
+TEST(CreateTextFile, LosingTheRaceKeepsTheOtherCopysFile) {
+    for (const bool nameless : {true, false}) {
+        TempWorkDir dir;
+        FaultyFileSystem faulty;
+        faulty.withoutTmpfile = !nameless;
+        const Step creating = nameless ? Step::LinkOpenFile : Step::Open;
+        faulty.beforeCall = [&](Step step) {
+            if (step == creating && !fs::exists("f")) {
+                WriteFileBytes("f", "theirs");
+            }
+        };
+        platform::ScopedFileSystem scope(faulty);
+        platform::CreateTextFile("f", "ours");
+        EXPECT_EQ(ReadFileBytes("f"), "theirs");
+        EXPECT_EQ(dir.Listing(), "f");
+    }
+}
+
+// --- keeping an old file -------------------------------------------------
+
+TEST(KeepOldFile, KeepsItUnderAFreshNameNeverReplacingAnEarlierOne) {
+    TempWorkDir dir;
+    EXPECT_EQ(platform::KeepOldFile("f", ".kept"), "");
+    WriteFileBytes("f", "first");
+    EXPECT_EQ(platform::KeepOldFile("f", ".kept"), "f.kept");
+    platform::ReplaceTextFile("f", "second");
+    {
+        // Where no hard link can be made, a copy.
+        FaultyFileSystem faulty;
+        faulty.FailAt(Step::Link, 1, EPERM);
+        platform::ScopedFileSystem scope(faulty);
+        EXPECT_EQ(platform::KeepOldFile("f", ".kept"), "f.kept.1");
+    }
+    EXPECT_EQ(platform::KeepOldFile("f", ".kept"), "f.kept.2");
+    EXPECT_EQ(ReadFileBytes("f.kept"), "first");
+    EXPECT_EQ(ReadFileBytes("f.kept.1"), "second");
+    EXPECT_EQ(ReadFileBytes("f.kept.2"), "second");
+    EXPECT_EQ(dir.Listing(), "f f.kept f.kept.1 f.kept.2");
+}
+
+} // namespace
