@@ -85,11 +85,19 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void Form::RestoreFocus() {
-    if (lastFocus_ == nullptr || !IsWindow(lastFocus_) || !IsWindowEnabled(lastFocus_)) {
+    const bool first = lastFocus_ == nullptr || !IsWindow(lastFocus_);
+    if (first || !IsWindowEnabled(lastFocus_)) {
         lastFocus_ = GetNextDlgTabItem(hwnd_, nullptr, FALSE);
     }
-    if (lastFocus_ != nullptr) {
-        SetFocus(lastFocus_);
+    if (lastFocus_ == nullptr) {
+        return;
+    }
+    SetFocus(lastFocus_);
+    // An edit field that the focus enters selects its text, as Tab does
+    // through the dialog manager; coming back to the window leaves the
+    // selection as it was.
+    if (first && (SendMessageA(lastFocus_, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) != 0) {
+        SendMessageA(lastFocus_, EM_SETSEL, 0, -1);
     }
 }
 

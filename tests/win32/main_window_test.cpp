@@ -163,6 +163,11 @@ TEST_F(MainWindowTest, LoadsTheFileIntoTheControlsAndTextsHaveNoLimit) {
     EXPECT_TRUE(win32::IsTicked(Find("Schoolbox2")));
     EXPECT_FALSE(win32::IsTicked(Find("SchoolBox1")));
     EXPECT_EQ(FocusName(), "Service1") << "the first tab stop has the focus";
+    DWORD start = 1, end = 0;
+    SendMessageA(Find("Service1"), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                 reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 0u);
+    EXPECT_EQ(end, 4u) << "entering it selected its text";
 
     const std::string longText(40000, 'x');
     Main().SetService(3, longText);
