@@ -10,6 +10,18 @@ TEST_PACKAGES=(xvfb xauth openbox xdotool xclip x11-utils dbus-x11 at-spi2-core 
 # compiler, GoogleTest's sources to cross-build, and Wine with its i386 part.
 WINDOWS_PACKAGES=(g++-mingw-w64-i686-posix googletest wine wine32:i386)
 
+# librsvg2-bin draws the menu entry's icons from their SVG at build time;
+# the start-up benchmark watches the X display through libx11.
+BUILD_PACKAGES+=(librsvg2-bin libx11-dev)
+# Packages for making the Debian package (bash scripts/package.sh):
+# dpkg-shlibdeps and dpkg-buildflags.
+PACKAGE_PACKAGES=(dpkg-dev)
+# The checkers of the installed menu entry, AppStream data and manual page.
+TEST_PACKAGES+=(desktop-file-utils appstream groff-base man-db)
+# The checker of the package, and the tool that makes the clean Debian root
+# that the package is tried in.
+PACKAGE_TEST_PACKAGES=(lintian mmdebstrap)
+
 # wine32 is an i386 package: the architecture must be known to dpkg before
 # apt can find it.
 ensure_i386_architecture() {

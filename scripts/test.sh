@@ -25,3 +25,9 @@ ctest --test-dir "$top/build/sanitize" --output-on-failure -j"$jobs" --timeout 3
 if [ "${QUILLET_SKIP_WINDOWS:-0}" != 1 ]; then
     bash "$top/scripts/test_windows.sh"
 fi
+
+# The Debian package: made by the packaging command, checked by lintian,
+# installed into a clean Debian 12 root, started there, and purged again.
+ensure_packages "${PACKAGE_PACKAGES[@]}" "${PACKAGE_TEST_PACKAGES[@]}"
+deb=$(bash "$top/scripts/package.sh" | tail -n 1)
+bash "$top/tests/packaging/deb_test.sh" "$deb"

@@ -1,0 +1,36 @@
+// The floor for Quillet's start-up: a bare Qt main window with the same frame
+// (title, icon, border), client size and menu bar (menus, font) as Quillet's,
+// and nothing in it.
+#include "ui/controls.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLayout>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    ui::InstallFontSubstitutes();
+    QMainWindow window;
+    window.setWindowTitle(QStringLiteral("Quillet"));
+    window.setWindowIcon(ui::MainIcon());
+    window.setFont(ui::DesignFont());
+    window.setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint);
+    auto* background = new QWidget(&window);
+    background->setFixedSize(534, 279);
+    window.setCentralWidget(background);
+    window.layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    QMenu* file = window.menuBar()->addMenu(QStringLiteral("&File"));
+    file->addAction(QStringLiteral("&Save"));
+    file->addSeparator();
+    file->addAction(QStringLiteral("&Exit"));
+    window.menuBar()->addMenu(QStringLiteral("&Help"))->addAction(QStringLiteral("&About"));
+
+    window.show();
+    return QApplication::exec();
+}
