@@ -1,3 +1,4 @@
+#include "platform/guard.h"
 #include "record_text.h"
 #include "store/record_file.h"
 #include "win32/controls.h"
@@ -310,6 +311,22 @@ TEST_F(MainWindowTest, ClearAllFieldsThenSaveWritesEmptyRows) {
     EXPECT_EQ(FileBytes(), kCleared);
     EXPECT_TRUE(Main().IsShown());
     EXPECT_EQ(ended, 0);
+}
+
+// A load that fails is reported while the window is still hidden; the window
+// then comes up all the same.
+TEST_F(MainWindowTest, FailedLoadIsReportedBeforeTheWindowShows) {
+    CreateDirectoryA("Password.Txt", nullptr);
+    std::vector<bool> visibleAtReport;
+    platform::SetErrorReporter([&](const std::string& message) {
+        reported.push_back(message);
+        visibleAtReport.push_back(win32::Password != nullptr && win32::Password->IsShown());
+    });
+    Start();
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_EQ(visibleAtReport, std::vector<bool>{false});
+    EXPECT_TRUE(Main().IsShown());
+    EXPECT_FALSE(HelpWindow().IsShown());
 }
 
 TEST_F(MainWindowTest, FailedSaveAndExitReportsAndComesBack) {
