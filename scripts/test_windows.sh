@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The Windows stage of the tests: cross-builds platform/ and store/ with
-# their tests for 32-bit Windows and runs them under Wine. Wine runs as a
+# The Windows stage of the tests: cross-builds Quillet with its tests for
+# 32-bit Windows and runs them under Wine: the core suites, the window tests
+# and the end-to-end cases against quillet.exe. Wine runs as a
 # user other than root (as root it ignores the read-only attribute), in a
 # private prefix made fresh for the run, with one wineserver started before
 # the suites so that they do not each pay Wine's start-up. Where root can
@@ -12,7 +13,7 @@ top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # shellcheck source=packages.sh
 . "$top/scripts/packages.sh"
 ensure_i386_architecture
-ensure_packages "${BUILD_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}"
+ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}"
 
 started=$(date +%s)
 build="$top/build/windows"
@@ -32,8 +33,19 @@ while IFS= read -r exe; do
         failed=1
     fi
 done < <(find "$build" -name '*.exe' -not -path '*/CMakeFiles/*')
+# quillet.exe stands alone: it may import only DLLs that every Windows has.
+system_dlls='^(KERNEL32|USER32|GDI32|ADVAPI32|msvcrt)\.dll$'
+while IFS= read -r dll; do
+    if ! grep -Eqi "$system_dlls" <<<"$dll"; then
+        echo "quillet.exe imports $dll, which is no system DLL" >&2
+        failed=1
+    fi
+done < <(i686-w64-mingw32-objdump -p "$build/src/win32/quillet.exe" | sed -n 's/^\tDLL Name: //p')
 
 suites=("$build/tests/platform/platform_tests.exe" "$build/tests/store/store_tests.exe")
+# The windows' tests and the end-to-end cases with what they run.
+window_files=("$build/tests/win32/win32_tests.exe" "$build/src/win32/quillet.exe")
+e2e_files=("$top"/tests/e2e/*.sh "$top/tests/win32/on_display.sh")
 user_name=quillet-wine
 run_as=()
 if [ "$(id -u)" -eq 0 ]; then
@@ -67,6 +79,9 @@ mkfifo "$special/fifo"
 if [ "$(id -u)" -eq 0 ]; then
     mknod "$special/zero" c 1 5
 fi
+cp "${window_files[@]}" "$work/bin/"
+mkdir -p "$work/e2e"
+cp "${e2e_files[@]}" "$work/e2e/"
 if [ ${#run_as[@]} -gt 0 ]; then
     chown -R "$user_name:$user_name" "$work"
 fi
@@ -93,6 +108,52 @@ for suite in "${suites[@]}"; do
         wine "$work/bin/$name" --gtest_brief=1); then
         failed=1
     fi
+done
+
+# The windows: their tests on a display of their own, then the end-to-end
+# cases against quillet.exe, each with its own display. Windows need a Wine
+# prefix whose desktop process runs on their display, so these have prefixes
+# of their own, copied from one made here.
+e2e_env=(env HOME="$work/home" TMPDIR="$work" QUILLET_E2E_BUILD=win32
+         QUILLET_E2E_WINE_TEMPLATE="$work/e2e-prefix")
+if ! timeout 300 "${run_as[@]}" "${e2e_env[@]}" bash "$work/e2e/wine_prefix.sh" "$work/e2e-prefix"
+then
+    failed=1
+fi
+"${run_as[@]}" cp -a "$work/e2e-prefix" "$work/window-prefix"
+window_env=(env -u DISPLAY -u WAYLAND_DISPLAY HOME="$work/home" WINEPREFIX="$work/window-prefix"
+            WINEDEBUG=-all)
+echo "== win32_tests.exe under Wine on Xvfb"
+if ! (cd "$work/bin" && timeout 600 "${run_as[@]}" "${window_env[@]}" \
+    bash "$work/e2e/on_display.sh" "$work/bin/win32_tests.exe" --gtest_brief=1); then
+    failed=1
+fi
+"${run_as[@]}" "${window_env[@]}" wineserver -k >/dev/null 2>&1 || true
+echo "== e2e.win32: quillet.exe under Wine on Xvfb with openbox"
+run_case() {
+    local case=$1 status=0
+    timeout 300 "${run_as[@]}" "${e2e_env[@]}" bash "$work/e2e/run.sh" "$case" \
+        "$work/bin/quillet.exe" "$work/failures" >"$work/e2e-$case.log" 2>&1 || status=$?
+    case $status in
+    0) echo "e2e.win32.$case: passed" ;;
+    77) echo "e2e.win32.$case: skipped: $(sed -n 's/^SKIP: //p' "$work/e2e-$case.log")" ;;
+    *) echo "e2e.win32.$case: FAILED"; sed 's/^/    /' "$work/e2e-$case.log"; return 1 ;;
+    esac
+}
+# Side by side, as many as there are processors.
+running=0
+while IFS= read -r case; do
+    [ -n "$case" ] || continue
+    if [ "$running" -ge "$(nproc)" ]; then
+        wait -n || failed=1
+        running=$((running - 1))
+    fi
+    run_case "$case" &
+    running=$((running + 1))
+done <"$build/tests/e2e/win32_cases.txt"
+while [ "$running" -gt 0 ]; do
+    wait -n || failed=1
+    running=$((running - 1))
 done
 echo "Windows stage: $(($(date +%s) - started)) s"
 exit "$failed"

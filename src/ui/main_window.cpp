@@ -1,7 +1,7 @@
 #include "ui/main_window.h"
 
 #include "platform/guard.h"
-#include "store/record_file.h"
+#include "store/commands.h"
 #include "ui/accessibility.h"
 #include "ui/controls.h"
 #include "ui/help_window.h"
@@ -242,53 +242,45 @@ void TPassword::SetMaskFlag(bool ticked) {
 
 // --- commands ------------------------------------------------------------
 
+void TPassword::HideForm() {
+    hide();
+}
+void TPassword::ShowForm() {
+    show();
+}
+void TPassword::CloseForm() {
+    close();
+}
+void TPassword::ShowHelpForm() {
+    ShowHelp();
+}
+
 void TPassword::FormCreate() {
-    store::LoadRecordFile(*this);
+    store::FormCreate(*this);
 }
 
 void TPassword::Save1Click() {
-    store::SaveRecordFile(*this);
+    store::Save1Click(*this);
 }
 
 void TPassword::SaveandExitClick() {
-    hide();
-    // A failed save would leave the window hidden with no way back and the
-    // edits lost: after the error box it comes back, to retry or to leave.
-    platform::AfterFailure([this] { show(); });
-    store::SaveRecordFile(*this);
-    close();
-    platform::EndProcess();
+    store::SaveandExitClick(*this, *this);
 }
 
 void TPassword::QuitButtonClick() {
-    hide();
-    close();
-    platform::EndProcess();
+    store::QuitButtonClick(*this);
 }
 
 void TPassword::ClearAllFieldsButtonClick() {
-    SetMaskFlag(false);
-    for (int row = store::kFirstRow; row <= store::kLastRow; ++row) {
-        SetPlainPassword(row, "");
-    }
-    for (auto* fields : {&services_, &names_, &passwords_}) {
-        for (QLineEdit* field : *fields) {
-            SetFieldText(field, "");
-        }
-    }
-    for (auto* boxes : {&workBoxes_, &homeBoxes_, &schoolBoxes_}) {
-        for (QCheckBox* box : *boxes) {
-            box->setChecked(false);
-        }
-    }
+    store::ClearAllFieldsButtonClick(*this);
 }
 
 void TPassword::HelpButtonClick() {
-    ShowHelp();
+    store::HelpButtonClick(*this);
 }
 
 void TPassword::About1Click() {
-    ShowHelp();
+    store::About1Click(*this);
 }
 
 } // namespace ui

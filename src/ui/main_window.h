@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/entry_table.h"
+#include "store/form_window.h"
 
 #include <QMainWindow>
 #include <array>
@@ -16,8 +17,9 @@ class QPushButton;
 namespace ui {
 
 // The main window. Its controls are the entry table's only store: each
-// cell reads and writes the control that shows it.
-class TPassword final : public QMainWindow, public store::EntryTable {
+// cell reads and writes the control that shows it. The handlers' logic is
+// store's; this class binds the controls and events to it.
+class TPassword final : public QMainWindow, public store::EntryTable, public store::FormWindow {
     Q_OBJECT
 
 public:
@@ -37,6 +39,12 @@ public:
     void SetLocationFlag(int row, store::Location location, bool ticked) override;
     bool MaskFlag() const override;
     void SetMaskFlag(bool ticked) override;
+
+    // What the commands do to the windows.
+    void HideForm() override;
+    void ShowForm() override;
+    void CloseForm() override;
+    void ShowHelpForm() override;
 
     // Handlers.
     void FormCreate();

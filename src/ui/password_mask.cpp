@@ -1,38 +1,20 @@
-// The password mask: what the Mask Passwords box and the pointer do to the
-// password fields. Nothing is enciphered; only what the fields show changes.
-#include "ui/controls.h"
+// The password mask's handlers, bound to store's one copy of their logic.
+#include "store/password_mask.h"
+
 #include "ui/main_window.h"
 
 namespace ui {
 
 void TPassword::EncryptClick() {
-    const bool ticked = MaskFlag();
-    if (ticked && MaskFromFile() != store::kMaskTrue) {
-        if (MaskFromFile() == store::kMaskFalse) {
-            CapturePlainPasswords();
-        }
-        MaskPasswordFields();
-    }
-    if (!ticked && MaskFromFile() != store::kMaskTrue) {
-        RestorePlainPasswords();
-    }
-    // Only the load's own tick finds the mark; the load captures and masks
-    // right afterwards itself.
-    if (MaskFromFile() == store::kMaskTrue) {
-        SetMaskFromFile(store::kMaskFalse);
-    }
+    store::EncryptClick(*this);
 }
 
 void TPassword::PasswordMouseMove(int row) {
-    if (MaskFlag()) {
-        SetPasswordText(row, PlainPassword(row));
-    }
+    store::PasswordMouseMove(*this, row);
 }
 
 void TPassword::FormMouseMove() {
-    if (MaskFlag()) {
-        MaskPasswordFields();
-    }
+    store::FormMouseMove(*this);
 }
 
 } // namespace ui

@@ -106,7 +106,8 @@ case_error_box_above_help() {
     expect_error_box
     local box=$FOUND_WINDOW
     wait_for "the error box to be the top-most window" is_top_most "$box"
-    window_has_state "$box" _NET_WM_STATE_MODAL || fail "the error box is not modal"
+    # Wine marks no window modal on X (expect_error_box checks the stacking).
+    win32_build || window_has_state "$box" _NET_WM_STATE_MODAL || fail "the error box is not modal"
     window_has_state "$help" _NET_WM_STATE_ABOVE || fail "the Help window lost its on-top state"
     dismiss_error_box "$box"
     found_help_window || fail "the Help window went with the error box"
@@ -130,16 +131,20 @@ case_alt_keys() {
     # None of these is an access letter (Alt+Space is the window manager's).
     keys alt+s alt+x alt+e alt+b alt+shift+q alt+1
     type_text typed
-    expect_focused_text mailtyped "Service1 after Alt chords that are no access letters"
+    # A Windows edit field selects its text when the focus first enters it,
+    # so there the typing replaces the service.
+    local service=mailtyped
+    win32_build && service=typed
+    expect_focused_text "$service" "Service1 after Alt chords that are no access letters"
 
     # Each quick press of an access letter counts: three leave the box
     # ticked, three more untick it.
     x xdotool key --delay 0 alt+m alt+m alt+m
-    write_lines "$expected" TRUE "mailtyped|~|me|~|pw|~|;" "$EMPTY_ROW" "$EMPTY_ROW" \
+    write_lines "$expected" TRUE "$service|~|me|~|pw|~|;" "$EMPTY_ROW" "$EMPTY_ROW" \
         "$EMPTY_ROW" "$EMPTY_ROW" "$EMPTY_ROW"
     save_until_file_is "$expected"
     x xdotool key --delay 0 alt+m alt+m alt+m
-    write_lines "$expected" FALSE "mailtyped|~|me|~|pw|~|;" "$EMPTY_ROW" "$EMPTY_ROW" \
+    write_lines "$expected" FALSE "$service|~|me|~|pw|~|;" "$EMPTY_ROW" "$EMPTY_ROW" \
         "$EMPTY_ROW" "$EMPTY_ROW" "$EMPTY_ROW"
     save_until_file_is "$expected"
     close_main_window
@@ -162,6 +167,8 @@ openbox_theme_is() {
 }
 
 case_centred_with_frames() {
+    skip_on_win32 "Win32 centres the window rectangle, which under Wine is Wine's own idea of" \
+        "the frame, not the X window manager's; the window tests check the centring"
     [[ -r /etc/xdg/openbox/rc.xml ]] || fail "no /etc/xdg/openbox/rc.xml to vary the frame with"
     start_display
     local frame extents=()
@@ -180,6 +187,8 @@ case_centred_with_frames() {
 }
 
 case_help_no_task_bar_entry() {
+    skip_on_win32 "the help window has no owner there, so it has a task-bar entry of its own:" \
+        "under Wine an owned help window takes every activation of the main window"
     start_display
     start_quillet
     wait_main_window
@@ -213,6 +222,7 @@ case_help_no_task_bar_entry() {
 }
 
 case_fatal_start_names_the_plugin() {
+    skip_on_win32 "there is no toolkit plugin to choose; the Win32 controls are the system's"
     start_display
     local status=0
     # An X display is there, but the chosen platform's plugin is not.
@@ -252,6 +262,8 @@ expect_read_out() {
 }
 
 case_screen_reader_names() {
+    skip_on_win32 "Wine offers no AT-SPI bridge; on Windows the standard controls speak" \
+        "through the system's own accessibility interface"
     local tool
     for tool in dbus-launch dbus-send /usr/libexec/at-spi-bus-launcher; do
         command -v "$tool" >/dev/null 2>&1 || fail "missing $tool (Debian: dbus-x11 at-spi2-core)"

@@ -7,6 +7,7 @@ readonly HINT=x-kde-passwordManagerHint
 # A FIFO as Password.Txt: the start reports it instead of hanging, and a
 # save refuses to put a regular file in its place.
 case_fifo_start() {
+    skip_on_win32 "Windows has no FIFO in a directory; Wine shows one as a file that blocks"
     mkfifo "$file"
     start_display
     start_quillet
@@ -59,6 +60,8 @@ clipboard_targets() {
 # What another program offers while Password1 has the focus stays that
 # program's, while Password1's own copies carry the secret hint.
 case_foreign_clipboard_kept() {
+    skip_on_win32 "the hint is X's (x-kde-passwordManagerHint); quillet.exe marks its copies with" \
+        "Windows' clipboard-history formats, which the window tests check"
     write_lines "$file" FALSE "mail|~|me|~|secret|~|;" "$EMPTY_ROW" "$EMPTY_ROW" "$EMPTY_ROW" \
         "$EMPTY_ROW" "$EMPTY_ROW"
     start_display
@@ -88,6 +91,8 @@ case_foreign_clipboard_kept() {
 # Saves killed with SIGKILL leave no copy of the passwords, and a normal
 # save clears what an older killed save left under a name.
 case_killed_save_leaves_no_copy() {
+    skip_on_win32 "nameless files, the temporaries' names and their clean-up belong to the POSIX" \
+        "file layer; the Win32 layer's save is the Windows core tests' case"
     start_display
     local try
     for try in 1 2 3; do
@@ -124,6 +129,8 @@ case_killed_save_leaves_no_copy() {
 # of killing the program; the old file stays and the program runs on. Core
 # dumps are off.
 case_file_size_limit() {
+    skip_on_win32 "a file-size limit is a POSIX resource limit; Wine lets its SIGXFSZ end the" \
+        "process, and Windows has no such limit"
     local long
     long=$(printf 'x%.0s' {1..6000})
     write_lines "$file" FALSE "$long|~|me|~|secret|~|;" "$EMPTY_ROW" "$EMPTY_ROW" "$EMPTY_ROW" \

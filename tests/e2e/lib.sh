@@ -7,6 +7,10 @@
 # How long any single wait may take. Generous, because ctest -j runs many
 # displays at once on busy machines; a passing wait returns at once anyway.
 readonly WAIT_SECONDS=20
+# Which build is under test: "linux" (the Qt program) or "win32"
+# (quillet.exe under Wine). CTest sets it; a case that cannot hold for one
+# build says so with skip_on_win32 or skip_on_linux.
+readonly E2E_BUILD=${QUILLET_E2E_BUILD:-linux}
 # The designed client area below the menu bar.
 readonly CLIENT_WIDTH=534
 readonly CLIENT_HEIGHT=279
@@ -39,12 +43,22 @@ skip() {
     exit 77
 }
 
+win32_build() {
+    [[ $E2E_BUILD == win32 ]]
+}
+
+skip_on_win32() {
+    ! win32_build || skip "not for quillet.exe under Wine: $*"
+}
+
 # --- set-up and clean-up ---------------------------------------------------
 
 require_tools() {
     local missing=()
     local tool
-    for tool in Xvfb openbox xdotool xclip xprop xwininfo timeout; do
+    local tools=(Xvfb openbox xdotool xclip xprop xwininfo timeout)
+    win32_build && tools+=(wine wineserver)
+    for tool in "${tools[@]}"; do
         command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
     done
     if ((${#missing[@]} > 0)); then
@@ -70,6 +84,26 @@ e2e_init() {
     export XDG_RUNTIME_DIR=$E2E_ROOT/runtime
     export XDG_CONFIG_HOME=$HOME/.config
     export XDG_CACHE_HOME=$HOME/.cache
+    if win32_build; then
+        make_wine_prefix
+    fi
+}
+
+# Each case has a Wine prefix of its own, so that its wineserver and the
+# desktop process that serves the clipboard belong to its own display. It
+# is a copy of the prefix that the fixture made once: hard links for the
+# files Wine only reads, real copies of the registry, which it rewrites.
+WINE_PREFIX=""
+make_wine_prefix() {
+    local template=${QUILLET_E2E_WINE_TEMPLATE:-}
+    [[ -n $template && -f $template/system.reg ]] ||
+        fail "no Wine prefix to copy (QUILLET_E2E_WINE_TEMPLATE: '$template')"
+    WINE_PREFIX=$E2E_ROOT/wine
+    cp -al "$template" "$WINE_PREFIX" 2>/dev/null || cp -a "$template" "$WINE_PREFIX"
+    local registry
+    for registry in "$WINE_PREFIX"/*.reg; do
+        cp --remove-destination "$template/${registry##*/}" "$registry"
+    done
 }
 
 # Sends SIGTERM, then SIGKILL to a child that ignores it.
@@ -113,6 +147,12 @@ cleanup() {
         save_diagnostics
     fi
     stop_child "$QUILLET_PID"
+    if [[ -n $WINE_PREFIX ]]; then
+        # The case's wineserver and desktop process, gone before their
+        # prefix is removed.
+        WINEPREFIX=$WINE_PREFIX timeout 10 wineserver -k 2>/dev/null || true
+        WINEPREFIX=$WINE_PREFIX timeout 10 wineserver -w 2>/dev/null || true
+    fi
     stop_child "$OPENBOX_PID"
     # The clipboard helpers end with the display they serve.
     stop_child "$XVFB_PID"
@@ -121,7 +161,7 @@ cleanup() {
     fi
     # Never remove anything below a mount point that is still there.
     if [[ -n $E2E_ROOT ]] && ! mountpoint -q "$WORK_DIR" 2>/dev/null; then
-        rm -rf "$E2E_ROOT"
+        rm -rf "$E2E_ROOT" 2>/dev/null || { sleep 1; rm -rf "$E2E_ROOT"; }
     fi
     exit "$status"
 }
@@ -210,9 +250,14 @@ x() {
 
 start_quillet() {
     # Only the private display is passed on, and a UTF-8 locale so that Qt
-    # stays quiet about the C locale.
+    # stays quiet about the C locale. Wine keeps the Unix process, so the
+    # pid and the exit code are quillet.exe's own.
+    local program=("$QUILLET")
+    if win32_build; then
+        program=(env WINEPREFIX="$WINE_PREFIX" WINEDEBUG=-all wine "$QUILLET")
+    fi
     (cd "$WORK_DIR" && exec env -i PATH="$PATH" HOME="$HOME" LANG=C.UTF-8 \
-        DISPLAY="$DISPLAY" XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" "$QUILLET") \
+        DISPLAY="$DISPLAY" XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" "${program[@]}") \
         >>"$E2E_ROOT/quillet.out" 2>>"$E2E_ROOT/quillet.err" &
     QUILLET_PID=$!
 }
@@ -297,6 +342,18 @@ window_position() {
         awk '/Absolute upper-left X:/ { px = $4 } /Absolute upper-left Y:/ { py = $4 } END { print px, py }'
 }
 
+# The window is the topmost of the visible windows in the window manager's
+# stacking order.
+stacked_above_the_others() {
+    local top=$1 window last=""
+    for window in $(x xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g'); do
+        if x xwininfo -id "$window" 2>/dev/null | grep -q IsViewable; then
+            last=$((window))
+        fi
+    done
+    [[ $last == $((top)) ]]
+}
+
 window_has_state() {
     x xprop -id "$1" _NET_WM_STATE 2>/dev/null | grep -q "$2"
 }
@@ -305,9 +362,16 @@ is_active() {
     [[ $(x xdotool getactivewindow 2>/dev/null) == "$1" ]]
 }
 
+# Wine hands its own activation over a moment after X's: a window that a
+# handler has just shown can still take it back. Under Wine a window counts
+# as active once it has stayed so for a moment.
 ask_active() {
     require_running
-    is_active "$1" && return 0
+    if is_active "$1"; then
+        win32_build || return 0
+        sleep 0.3
+        is_active "$1" && return 0
+    fi
     x xdotool windowactivate "$1" >/dev/null 2>&1 || true
     return 1
 }
@@ -359,8 +423,14 @@ copy_with() {
     COPIED=$CLIPBOARD
 }
 
+# An EDIT control of Windows knows no Ctrl+A: there the text is selected
+# from its end back to its start.
 focused_text_is() {
-    copy_with ctrl+a ctrl+c
+    if win32_build; then
+        copy_with End shift+Home ctrl+c
+    else
+        copy_with ctrl+a ctrl+c
+    fi
     [[ $COPIED == "$1" ]]
 }
 
@@ -380,11 +450,16 @@ expect_focused_text() {
 
 # Waits for the modal error box, captioned "Quillet", and leaves it open;
 # FOUND_WINDOW is the box. Its message cannot be read from outside on X11
-# (Qt copies a message box's text on Ctrl+C only on Windows); the unit
-# tests check the wording.
+# (Qt copies a message box's text on Ctrl+C only on Windows, Wine's box
+# not at all); the unit tests check the wording. Wine marks no window
+# modal on X; there the box must stand above every other window instead.
 expect_error_box() {
     wait_for "the error box" found_error_box
-    window_has_state "$FOUND_WINDOW" _NET_WM_STATE_MODAL || fail "the error box is not modal"
+    if win32_build; then
+        stacked_above_the_others "$FOUND_WINDOW" || fail "the error box is not above every window"
+    else
+        window_has_state "$FOUND_WINDOW" _NET_WM_STATE_MODAL || fail "the error box is not modal"
+    fi
 }
 
 dismiss_error_box() {

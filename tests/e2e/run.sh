@@ -51,6 +51,8 @@ case_start_creates_file() {
 }
 
 case_signals_save_nothing() {
+    skip_on_win32 "a POSIX signal reaches Wine, which ends by the signal itself (128 + its" \
+        "number); the end of a Windows log-on (WM_ENDSESSION) is the win32 window tests' case"
     start_display
     local signal
     for signal in TERM HUP INT; do
@@ -204,6 +206,7 @@ case_save_read_only_file() {
         write_lines "$file" FALSE "$EMPTY_ROW" "mail|~|me|~|pw|~|Work|~|;" "$EMPTY_ROW" \
             "$EMPTY_ROW" "$EMPTY_ROW" "$EMPTY_ROW"
         chmod 0444 "$file"
+        rm -f "$before"
         cp -p "$file" "$before"
         start_quillet
         wait_main_window
@@ -357,6 +360,8 @@ case_help_window() {
 }
 
 case_no_display() {
+    skip_on_win32 "Wine, not the program, meets the missing display: it runs the program" \
+        "without one, on its null driver, and never ends; Windows always has a desktop"
     local status=0
     (cd "$WORK_DIR" && exec timeout 10 env -i PATH="$PATH" HOME="$HOME" LANG=C.UTF-8 \
         "$QUILLET") >"$E2E_ROOT/quillet.out" 2>"$E2E_ROOT/quillet.err" || status=$?
@@ -384,6 +389,9 @@ case_session_ends() {
     close_main_window
     expect_exit_code 0
     expect_same_file "$file" "$before" "closing with the Help window up saved the edits"
+
+    skip_on_win32 "closing with the Help window up passed; a lost display ends Wine's X11" \
+        "driver with exit code 1 before the program sees it (the log-off is WM_ENDSESSION)"
 
     start_quillet
     wait_main_window

@@ -1,0 +1,35 @@
+#include "store/password_mask.h"
+
+namespace store {
+
+void EncryptClick(EntryTable& table) {
+    const bool ticked = table.MaskFlag();
+    if (ticked && table.MaskFromFile() != kMaskTrue) {
+        if (table.MaskFromFile() == kMaskFalse) {
+            table.CapturePlainPasswords();
+        }
+        table.MaskPasswordFields();
+    }
+    if (!ticked && table.MaskFromFile() != kMaskTrue) {
+        table.RestorePlainPasswords();
+    }
+    // Only the load's own tick finds the mark; the load captures and masks
+    // right afterwards itself.
+    if (table.MaskFromFile() == kMaskTrue) {
+        table.SetMaskFromFile(kMaskFalse);
+    }
+}
+
+void PasswordMouseMove(EntryTable& table, int row) {
+    if (table.MaskFlag()) {
+        table.SetPasswordText(row, table.PlainPassword(row));
+    }
+}
+
+void FormMouseMove(EntryTable& table) {
+    if (table.MaskFlag()) {
+        table.MaskPasswordFields();
+    }
+}
+
+} // namespace store

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "win32/form.h"
+
+namespace win32 {
+
+// The help window on the Win32 controls: an introduction and one line for
+// each field of the main window. Created once, hidden, on top of the other
+// windows; shown by Help and Help > About, hidden by OK and its close box.
+class THelp final : public Form {
+public:
+    // Sets `Help` to the new window and builds the designed layout, hidden.
+    // It has no owner, and so a task-bar entry of its own: a window owned
+    // by the main window would take the activation whenever the main
+    // window is activated, as an owned popup does, and one owned by a
+    // hidden window is taken for a transient of the whole program by X
+    // window managers under Wine, with the same effect. The main window
+    // must stay usable beside it.
+    THelp();
+    ~THelp() override;
+
+    void Button1Click();
+
+protected:
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void BuildLayout();
+
+    HWND button1_ = nullptr;
+    HWND heading_ = nullptr;
+};
+
+// Set once at start-up, before the window's layout is built.
+extern THelp* Help;
+
+} // namespace win32

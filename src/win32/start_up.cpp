@@ -1,0 +1,52 @@
+#include "win32/start_up.h"
+
+#include "platform/guard.h"
+#include "win32/error_box.h"
+#include "win32/form.h"
+#include "win32/help_window.h"
+#include "win32/main_window.h"
+
+#include <cstdio>
+#include <windows.h>
+
+namespace win32 {
+namespace {
+
+// Hides every window, the most recent first, and ends with exit code 0.
+// Nothing is saved and nothing of the program runs on the way out.
+void EndNow() {
+    if (Help != nullptr) {
+        Help->Hide();
+    }
+    if (Password != nullptr) {
+        Password->Hide();
+    }
+    std::fflush(nullptr);
+    ExitProcess(0);
+}
+
+} // namespace
+
+void InstallShell() {
+    platform::SetErrorReporter(ShowErrorBox);
+    platform::SetProcessEnder(EndNow);
+}
+
+void CreateWindows() {
+    auto* password = new TPassword;
+    password->ShowAndActivate();
+    new THelp;
+}
+
+int RunQuillet() {
+    InstallShell();
+    CreateWindows();
+    MSG message{};
+    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+        DispatchLoopMessage(message);
+    }
+    EndNow();
+    return 0;
+}
+
+} // namespace win32

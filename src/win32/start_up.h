@@ -1,0 +1,16 @@
+#pragma once
+
+namespace win32 {
+
+// Plugs the error box and the ending of the process into the handlers' guard.
+void InstallShell();
+
+// Creates the main window (which loads the record file while hidden), shows
+// it, and creates the help window hidden.
+void CreateWindows();
+
+// The program: start-up in its designed order, then the message loop.
+// Every way out ends the process with exit code 0.
+int RunQuillet();
+
+} // namespace win32

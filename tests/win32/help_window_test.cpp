@@ -1,0 +1,198 @@
+#include "platform/guard.h"
+#include "win32/controls.h"
+#include "win32/error_box.h"
+#include "window_fixture.h"
+
+namespace {
+
+using HelpWindowTest = Win32WindowTest;
+
+TEST_F(HelpWindowTest, LayoutCaptionsAndStyle) {
+    Start();
+    HWND window = HelpWindow().Handle();
+    EXPECT_FALSE(HelpWindow().IsShown()) << "created hidden";
+    EXPECT_EQ(win32::TextOf(window), "Help");
+    RECT client{};
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right, 481);
+    EXPECT_EQ(client.bottom, 248);
+    const auto style = static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE));
+    EXPECT_TRUE(style & WS_MINIMIZEBOX);
+    EXPECT_TRUE(style & WS_MAXIMIZEBOX);
+    EXPECT_FALSE(style & WS_THICKFRAME);
+    EXPECT_TRUE(GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST);
+
+    struct Case {
+        const char* name;
+        const char* parent;
+        int left, top, width, height;
+        const char* text;
+        bool underlined;
+    };
+    const Case cases[] = {
+        {"Button1", "Help", 144, 216, 75, 25, "OK", false},
+        {"Image1", "Help", 8, 8, 33, 33, "", false},
+        {"Label20", "Help", 80, 8, -1, 13, "Quillet v. 1.0", false},
+        {"Panel1", "Help", 8, 48, 465, 49, "", false},
+        {"Label10", "Panel1", 0, 0, -1, 13,
+         "Store: BBS, Online Service, and WWW passwords in your Quillet!", false},
+        {"Label8", "Panel1", 0, 16, -1, 13,
+         "Quillet is a place to store all of your Internet passwords so that you don't need to ",
+         false},
+        {"Label19", "Panel1", 0, 32, -1, 13, "remember them.  Just look them up!", false},
+        {"Label21", "Help", 8, 104, -1, 19, "Field Descriptions for Quillet", false},
+        {"Label23", "Help", 310, 108, -1, 13, ":", false},
+        {"Label9", "Help", 8, 128, -1, 13, "SERVICE:", true},
+        {"Label1", "Help", 144, 128, -1, 13,
+         "What online service, or networks that you have accounts with.", false},
+        {"Label11", "Help", 8, 144, -1, 13, "LOGIN NAME:", true},
+        {"Label3", "Help", 144, 144, -1, 13,
+         "Your login name/user name describing who you are to that service.", false},
+        {"Label12", "Help", 8, 160, -1, 13, "PASSWORD:", true},
+        {"Label4", "Help", 144, 160, -1, 13, "Your password for that service.", false},
+        {"Label13", "Help", 8, 176, -1, 13, "WORK, HOME, SCHOOL: ", true},
+        {"Label5", "Help", 144, 176, -1, 13,
+         "Whether you primarily use the service at work, home or school.", false},
+        {"Label14", "Help", 8, 192, -1, 13, "MASK PASSWORDS:", true},
+        {"Label6", "Help", 144, 192, -1, 13,
+         "Protects password fields from on-lookers by using an asterisk mask.", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND control = win32::FindControl(window, c.name);
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(win32::ControlName(GetParent(control)), c.parent);
+        const RECT place = Place(control);
+        EXPECT_EQ(place.left, c.left);
+        EXPECT_EQ(place.top, c.top);
+        EXPECT_EQ(place.bottom - place.top, c.height);
+        if (c.width >= 0) {
+            EXPECT_EQ(place.right - place.left, c.width);
+        } else {
+            EXPECT_GT(place.right - place.left, 0);
+        }
+        EXPECT_EQ(win32::TextOf(control), c.text);
+        LOGFONTA font{};
+        GetObjectA(reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0)), sizeof font,
+                   &font);
+        EXPECT_EQ(font.lfUnderline != 0, c.underlined);
+    }
+}
+
+TEST_F(HelpWindowTest, ShownCentredOnTopThenWhereItWasLeft) {
+    Start();
+    SendMessageA(Find("HelpButton"), BM_CLICK, 0, 0);
+    Pump();
+    HWND window = HelpWindow().Handle();
+    ASSERT_TRUE(HelpWindow().IsShown());
+    EXPECT_TRUE(PumpUntil([&] { return GetActiveWindow() == window; }));
+    EXPECT_EQ(FocusName(), "Button1") << "OK has the focus whenever the window is active";
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    EXPECT_EQ(frame.left,
+              std::max(0L, (GetSystemMetrics(SM_CXSCREEN) - (frame.right - frame.left)) / 2));
+    EXPECT_EQ(frame.top,
+              std::max(0L, (GetSystemMetrics(SM_CYSCREEN) - (frame.bottom - frame.top)) / 2));
+
+    SetWindowPos(window, nullptr, 20, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    // Esc does nothing; Enter on OK hides it.
+    Key(VK_ESCAPE);
+    EXPECT_TRUE(HelpWindow().IsShown());
+    Key(VK_RETURN);
+    EXPECT_FALSE(HelpWindow().IsShown());
+    SendMessageA(Main().Handle(), WM_COMMAND,
+                 static_cast<WPARAM>(win32::TPassword::MenuItemId("About1")), 0);
+    Pump();
+    ASSERT_TRUE(HelpWindow().IsShown());
+    GetWindowRect(window, &frame);
+    EXPECT_EQ(frame.left, 20);
+    EXPECT_EQ(frame.top, 30);
+    // The close box hides it too; the program runs on.
+    SendMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+    Pump();
+    EXPECT_FALSE(HelpWindow().IsShown());
+    EXPECT_TRUE(Main().IsShown());
+    EXPECT_FALSE(quitPosted);
+    EXPECT_EQ(ended, 0);
+}
+
+// The error box itself, while it is up: found among the thread's windows by
+// a timer that runs inside its modal loop.
+struct BoxSeen {
+    bool found = false;
+    std::string caption, text;
+    bool mainEnabled = true, helpEnabled = true, onTop = false, hasIcon = false;
+};
+BoxSeen seen;
+HWND mainWindow = nullptr;
+HWND helpWindow = nullptr;
+
+// The box's icon: a picture holding the system's stop sign. The search ends
+// (FALSE) when it is found.
+BOOL CALLBACK IsStopSign(HWND control, LPARAM) {
+    const auto icon = reinterpret_cast<HICON>(SendMessageA(control, STM_GETICON, 0, 0));
+    return icon != nullptr && icon == LoadIconA(nullptr, MAKEINTRESOURCEA(32513)) ? FALSE : TRUE;
+}
+
+BOOL CALLBACK FindBox(HWND window, LPARAM) {
+    char className[16] = {};
+    GetClassNameA(window, className, sizeof className);
+    if (std::string(className) != "#32770" || !IsWindowVisible(window)) {
+        return TRUE;
+    }
+    seen.found = true;
+    seen.caption = win32::TextOf(window);
+    seen.text = win32::TextOf(GetDlgItem(window, 0xFFFF));
+    seen.hasIcon = EnumChildWindows(window, IsStopSign, 0) == FALSE;
+    seen.mainEnabled = IsWindowEnabled(mainWindow) != FALSE;
+    seen.helpEnabled = IsWindowEnabled(helpWindow) != FALSE;
+    seen.onTop = (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+    PostMessageA(window, WM_COMMAND, IDOK, 0);
+    return FALSE;
+}
+
+void CALLBACK LookForBox(HWND, UINT, UINT_PTR timer, DWORD) {
+    EnumThreadWindows(GetCurrentThreadId(), FindBox, 0);
+    if (seen.found) {
+        KillTimer(nullptr, timer);
+    }
+}
+
+TEST_F(HelpWindowTest, ErrorBoxIsAboveEverythingAndTakesAllInput) {
+    Start();
+    SendMessageA(Find("HelpButton"), BM_CLICK, 0, 0);
+    Pump();
+    mainWindow = Main().Handle();
+    helpWindow = HelpWindow().Handle();
+    seen = BoxSeen{};
+    SetTimer(nullptr, 0, 50, LookForBox);
+    win32::ShowErrorBox("File access denied");
+    ASSERT_TRUE(seen.found);
+    EXPECT_EQ(seen.caption, "Quillet");
+    EXPECT_EQ(seen.text, "File access denied.");
+    EXPECT_TRUE(seen.hasIcon) << "the stop sign";
+    EXPECT_TRUE(seen.onTop) << "above the on-top help window";
+    EXPECT_FALSE(seen.mainEnabled);
+    EXPECT_FALSE(seen.helpEnabled);
+    EXPECT_TRUE(IsWindowEnabled(mainWindow));
+    EXPECT_TRUE(IsWindowEnabled(helpWindow));
+    EXPECT_TRUE(GetWindowLongA(helpWindow, GWL_EXSTYLE) & WS_EX_TOPMOST);
+}
+
+// Here without the help window, whose own activation at its showing comes
+// from the window manager at a moment of its choosing.
+TEST_F(HelpWindowTest, WindowActiveBeforeTheBoxIsActiveAfterIt) {
+    Start();
+    mainWindow = Main().Handle();
+    helpWindow = HelpWindow().Handle();
+    ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == mainWindow; }));
+    seen = BoxSeen{};
+    SetTimer(nullptr, 0, 50, LookForBox);
+    win32::ShowErrorBox("I/O error 32");
+    ASSERT_TRUE(seen.found);
+    EXPECT_EQ(seen.text, "I/O error 32.");
+    EXPECT_TRUE(PumpUntil([&] { return GetActiveWindow() == mainWindow; }));
+    EXPECT_EQ(FocusName(), "Service1") << "and its control has the focus again";
+}
+
+} // namespace

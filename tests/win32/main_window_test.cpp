@@ -1,0 +1,344 @@
+#include "platform/guard.h"
+#include "record_text.h"
+#include "store/record_file.h"
+#include "win32/controls.h"
+#include "window_fixture.h"
+
+#include <windows.h>
+
+namespace {
+
+using win32::TextOf;
+
+const std::string kTwoRows =
+    RecordText("FALSE", {"mail|~|me|~|pw1|~|Work|~|;", "bank|~|you|~|pw2|~|Home|~|School|~|;",
+                         kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow});
+const std::string kCleared =
+    RecordText("FALSE", {kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow});
+
+std::string ClassOf(HWND control) {
+    char name[32] = {};
+    GetClassNameA(control, name, sizeof name);
+    return name;
+}
+
+LOGFONTA FontOf(HWND control) {
+    LOGFONTA font{};
+    auto* handle = reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0));
+    GetObjectA(handle, sizeof font, &font);
+    return font;
+}
+
+SIZE ClientSize(HWND window) {
+    RECT client{};
+    GetClientRect(window, &client);
+    return SIZE{client.right, client.bottom};
+}
+
+using MainWindowTest = Win32WindowTest;
+
+// Every control by its designed name: class, place, size and caption. A
+// label's width follows its text in its font (-1 here).
+TEST_F(MainWindowTest, ControlsStandWhereTheLayoutPutsThem) {
+    Start();
+    struct Case {
+        std::string name;
+        std::string className;
+        int left, top, width, height;
+        std::string text;
+    };
+    std::vector<Case> cases = {
+        {"Label1", "Static", 24, 16, -1, 19, "Welcome to the Quillet!"},
+        {"Label4", "Static", 24, 40, -1, 13, "Service:"},
+        {"Label2", "Static", 152, 40, -1, 13, "Login Name:"},
+        {"Label3", "Static", 280, 40, -1, 13, "Password:"},
+        {"Label5", "Static", 408, 40, -1, 13, "Work"},
+        {"Label6", "Static", 448, 40, -1, 13, "Home"},
+        {"Label7", "Static", 488, 40, -1, 13, "School"},
+        {"Image1", "Static", 336, 0, 33, 33, ""},
+        {"Encrypt", "Button", 152, 208, 113, 17, "&Mask Passwords"},
+        {"SaveandExit", "Button", 104, 240, 75, 25, "Save and Exit"},
+        {"QuitButton", "Button", 184, 240, 75, 25, "Cancel"},
+        {"HelpButton", "Button", 264, 240, 75, 25, "Help"},
+        {"ClearAllFieldsButton", "Button", 416, 208, 89, 25, "&Clear All Fields"},
+    };
+    const int tops[] = {56, 80, 104, 128, 152, 176};
+    for (int row = 1; row <= 6; ++row) {
+        const int top = tops[row - 1];
+        const std::string n = std::to_string(row);
+        cases.push_back({"Service" + n, "Edit", 24, top, 121, 21, ""});
+        cases.push_back({"Name" + n, "Edit", 152, top, 121, 21, ""});
+        cases.push_back({"Password" + n, "Edit", 280, top, 121, 21, ""});
+        cases.push_back({"Workbox" + n, "Button", 416, top, 17, 17, "Workbox" + n});
+        cases.push_back({"Homebox" + n, "Button", 456, top, 17, 17, "Homebox" + n});
+        cases.push_back({row == 1 ? "SchoolBox1" : "Schoolbox" + n, "Button", 496, top, 17, 17,
+                         "Schoolbox" + n});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND control = Find(c.name);
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(GetParent(control), Main().Handle());
+        EXPECT_EQ(lstrcmpiA(ClassOf(control).c_str(), c.className.c_str()), 0) << ClassOf(control);
+        const RECT place = Place(control);
+        EXPECT_EQ(place.left, c.left);
+        EXPECT_EQ(place.top, c.top);
+        EXPECT_EQ(place.bottom - place.top, c.height);
+        if (c.width >= 0) {
+            EXPECT_EQ(place.right - place.left, c.width);
+        } else {
+            HDC dc = GetDC(control);
+            HGDIOBJ old = SelectObject(
+                dc, reinterpret_cast<HGDIOBJ>(SendMessageA(control, WM_GETFONT, 0, 0)));
+            SIZE text{};
+            GetTextExtentPoint32A(dc, c.text.c_str(), static_cast<int>(c.text.size()), &text);
+            SelectObject(dc, old);
+            ReleaseDC(control, dc);
+            EXPECT_GE(place.right - place.left, text.cx) << "the label fits its text";
+            EXPECT_LE(place.right - place.left, text.cx + 4);
+        }
+        EXPECT_EQ(TextOf(control), c.text);
+    }
+}
+
+TEST_F(MainWindowTest, WindowFontsMenuAndBorders) {
+    Start();
+    HWND window = Main().Handle();
+    EXPECT_EQ(TextOf(window), "Quillet");
+    const SIZE client = ClientSize(window);
+    EXPECT_EQ(client.cx, 534);
+    EXPECT_EQ(client.cy, 279);
+    const auto style = static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE));
+    EXPECT_TRUE(style & WS_SYSMENU);
+    EXPECT_TRUE(style & WS_MINIMIZEBOX);
+    EXPECT_FALSE(style & WS_MAXIMIZEBOX);
+    EXPECT_FALSE(style & WS_THICKFRAME) << "a fixed border";
+    EXPECT_TRUE(GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_CONTROLPARENT);
+
+    const LOGFONTA design = FontOf(Find("Service1"));
+    EXPECT_STREQ(design.lfFaceName, "MS Sans Serif");
+    EXPECT_EQ(design.lfHeight, -11);
+    EXPECT_EQ(design.lfWeight, FW_NORMAL);
+    const LOGFONTA heading = FontOf(Find("Label1"));
+    EXPECT_STREQ(heading.lfFaceName, "Arial");
+    EXPECT_EQ(heading.lfHeight, -16);
+    EXPECT_EQ(heading.lfWeight, FW_BOLD);
+
+    HMENU bar = GetMenu(window);
+    ASSERT_NE(bar, nullptr);
+    const auto item = [](HMENU menu, UINT position) {
+        char text[64] = {};
+        GetMenuStringA(menu, position, text, sizeof text, MF_BYPOSITION);
+        return std::string(text);
+    };
+    ASSERT_EQ(GetMenuItemCount(bar), 2);
+    EXPECT_EQ(item(bar, 0), "&File");
+    EXPECT_EQ(item(bar, 1), "&Help");
+    HMENU file = GetSubMenu(bar, 0);
+    ASSERT_EQ(GetMenuItemCount(file), 3);
+    EXPECT_EQ(item(file, 0), "&Save");
+    EXPECT_TRUE(GetMenuState(file, 1, MF_BYPOSITION) & MF_SEPARATOR);
+    EXPECT_EQ(item(file, 2), "&Exit");
+    EXPECT_EQ(GetMenuItemID(file, 0), static_cast<UINT>(win32::TPassword::MenuItemId("Save1")));
+    EXPECT_EQ(GetMenuItemID(file, 2), static_cast<UINT>(win32::TPassword::MenuItemId("Exit1")));
+    HMENU help = GetSubMenu(bar, 1);
+    EXPECT_EQ(item(help, 0), "&About");
+    EXPECT_EQ(GetMenuItemID(help, 0), static_cast<UINT>(win32::TPassword::MenuItemId("About1")));
+}
+
+TEST_F(MainWindowTest, CentredOnTheScreenAtTheFirstShowing) {
+    Start();
+    RECT frame{};
+    GetWindowRect(Main().Handle(), &frame);
+    EXPECT_EQ(frame.left,
+              std::max(0L, (GetSystemMetrics(SM_CXSCREEN) - (frame.right - frame.left)) / 2));
+    EXPECT_EQ(frame.top,
+              std::max(0L, (GetSystemMetrics(SM_CYSCREEN) - (frame.bottom - frame.top)) / 2));
+}
+
+TEST_F(MainWindowTest, LoadsTheFileIntoTheControlsAndTextsHaveNoLimit) {
+    Start(kTwoRows);
+    EXPECT_EQ(TextOf(Find("Service1")), "mail");
+    EXPECT_EQ(TextOf(Find("Password2")), "pw2");
+    EXPECT_TRUE(win32::IsTicked(Find("Workbox1")));
+    EXPECT_TRUE(win32::IsTicked(Find("Schoolbox2")));
+    EXPECT_FALSE(win32::IsTicked(Find("SchoolBox1")));
+    EXPECT_EQ(FocusName(), "Service1") << "the first tab stop has the focus";
+    DWORD start = 1, end = 0;
+    SendMessageA(Find("Service1"), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                 reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 0u);
+    EXPECT_EQ(end, 4u) << "entering it selected its text";
+
+    const std::string longText(40000, 'x');
+    Main().SetService(3, longText);
+    EXPECT_EQ(Main().Service(3), longText);
+    EXPECT_GT(SendMessageA(Find("Name4"), EM_GETLIMITTEXT, 0, 0), 40000);
+    // High code-page bytes pass through the ANSI controls unchanged.
+    Main().SetLoginName(5, "caf\xE9 \x80\xFF");
+    EXPECT_EQ(Main().LoginName(5), "caf\xE9 \x80\xFF");
+}
+
+std::string ClipboardText() {
+    std::string text;
+    if (OpenClipboard(nullptr)) {
+        if (HANDLE data = GetClipboardData(CF_TEXT)) {
+            text = static_cast<const char*>(GlobalLock(data));
+            GlobalUnlock(data);
+        }
+        CloseClipboard();
+    }
+    return text;
+}
+
+// What a password field copies is marked private; other fields' copies are not.
+TEST_F(MainWindowTest, CopiesFromPasswordFieldsStayOutOfClipboardHistory) {
+    Start(RecordText("FALSE", {"mail|~|me|~|secret|~|;"}));
+    const UINT exclude = RegisterClipboardFormatA("ExcludeClipboardContentFromMonitorProcessing");
+    const UINT history = RegisterClipboardFormatA("CanIncludeInClipboardHistory");
+    for (const char* name : {"Password1", "Service1"}) {
+        SCOPED_TRACE(name);
+        HWND field = Find(name);
+        SendMessageA(field, EM_SETSEL, 0, -1);
+        SendMessageA(field, WM_COPY, 0, 0);
+        const bool password = std::string(name) == "Password1";
+        EXPECT_EQ(ClipboardText(), password ? "secret" : "mail");
+        EXPECT_EQ(IsClipboardFormatAvailable(exclude) != FALSE, password);
+        EXPECT_EQ(IsClipboardFormatAvailable(history) != FALSE, password);
+    }
+}
+
+TEST_F(MainWindowTest, TabWalksTheGridThenTheCommandsAndBack) {
+    Start();
+    std::vector<std::string> expected;
+    for (int row = 1; row <= 6; ++row) {
+        const std::string n = std::to_string(row);
+        for (const std::string stem : {"Service", "Name", "Password", "Workbox", "Homebox"}) {
+            expected.push_back(stem + n);
+        }
+        expected.push_back(row == 1 ? "SchoolBox1" : "Schoolbox" + n);
+    }
+    for (const char* name : {"Encrypt", "SaveandExit", "QuitButton", "HelpButton",
+                             "ClearAllFieldsButton", "Service1"}) {
+        expected.push_back(name);
+    }
+    // The walk starts from the focus the window starts with.
+    expected.erase(expected.begin());
+    std::vector<std::string> walked;
+    for (size_t i = 0; i < expected.size(); ++i) {
+        Key(VK_TAB);
+        walked.push_back(FocusName());
+    }
+    EXPECT_EQ(walked, expected);
+}
+
+TEST_F(MainWindowTest, AccessLettersEnterAndEsc) {
+    Start(RecordText("FALSE", {"mail|~|me|~|pw1|~|Work|~|;"}));
+    Key('M', true);
+    EXPECT_TRUE(Main().MaskFlag()) << "Alt+M ticks Mask Passwords and runs its click";
+    EXPECT_EQ(Main().PasswordText(1), "***");
+    EXPECT_EQ(Main().PlainPassword(1), "pw1");
+    // Enter and Esc in an edit field run no command.
+    SetFocus(Find("Service1"));
+    Key(VK_RETURN);
+    Key(VK_ESCAPE);
+    EXPECT_EQ(Main().Service(1), "mail");
+    EXPECT_TRUE(Main().IsShown());
+    EXPECT_EQ(ended, 0);
+    Key('C', true);
+    EXPECT_FALSE(Main().MaskFlag()) << "Alt+C runs Clear All Fields";
+    EXPECT_EQ(Main().Service(1), "");
+    EXPECT_EQ(Main().PlainPassword(1), "");
+    // Enter on a focused button clicks it.
+    SetFocus(Find("HelpButton"));
+    Key(VK_RETURN);
+    EXPECT_TRUE(HelpWindow().IsShown());
+    EXPECT_TRUE(reported.empty());
+}
+
+TEST_F(MainWindowTest, SaveAndExitWritesHidesAndEnds) {
+    Start();
+    Main().SetService(1, "svc");
+    Main().SetPasswordText(1, "pw");
+    Main().SetLocationFlag(1, store::Location::Home, true);
+    SendMessageA(Find("SaveandExit"), BM_CLICK, 0, 0);
+    Pump();
+    EXPECT_EQ(FileBytes(), RecordText("FALSE", {"svc|~||~|pw|~|Home|~|;", kEmptyRow, kEmptyRow,
+                                                kEmptyRow, kEmptyRow, kEmptyRow}));
+    EXPECT_FALSE(Main().IsShown());
+    EXPECT_TRUE(quitPosted) << "closing the main window ends the loop";
+    EXPECT_EQ(ended, 1);
+}
+
+TEST_F(MainWindowTest, CancelFileExitAndTheCloseBoxSaveNothing) {
+    for (const char* way : {"cancel", "exit", "close box", "end of session"}) {
+        SCOPED_TRACE(way);
+        Start(kTwoRows);
+        Main().SetService(1, "changed");
+        ended = 0;
+        quitPosted = false;
+        const std::string w = way;
+        if (w == "cancel") {
+            SendMessageA(Find("QuitButton"), BM_CLICK, 0, 0);
+        } else if (w == "exit") {
+            SendMessageA(Main().Handle(), WM_COMMAND,
+                         static_cast<WPARAM>(win32::TPassword::MenuItemId("Exit1")), 0);
+        } else if (w == "close box") {
+            SendMessageA(Main().Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
+        } else {
+            EXPECT_TRUE(SendMessageA(Main().Handle(), WM_QUERYENDSESSION, 0, 0));
+            SendMessageA(Main().Handle(), WM_ENDSESSION, TRUE, 0);
+        }
+        Pump();
+        EXPECT_EQ(FileBytes(), kTwoRows);
+        if (w == "close box") {
+            EXPECT_EQ(ended, 0) << "the loop ends; start-up then ends the process";
+            EXPECT_TRUE(Main().IsShown()) << "the main window is not hidden by closing";
+            EXPECT_TRUE(quitPosted);
+        } else {
+            EXPECT_EQ(ended, 1);
+            EXPECT_EQ(quitPosted, w != "end of session");
+        }
+    }
+}
+
+TEST_F(MainWindowTest, ClearAllFieldsThenSaveWritesEmptyRows) {
+    Start(RecordText("TRUE", {"mail|~|me|~|secret|~|Work|~|Home|~|School|~|;"}));
+    SendMessageA(Find("ClearAllFieldsButton"), BM_CLICK, 0, 0);
+    SendMessageA(Main().Handle(), WM_COMMAND,
+                 static_cast<WPARAM>(win32::TPassword::MenuItemId("Save1")), 0);
+    Pump();
+    EXPECT_EQ(FileBytes(), kCleared);
+    EXPECT_TRUE(Main().IsShown());
+    EXPECT_EQ(ended, 0);
+}
+
+// A load that fails is reported while the window is still hidden; the window
+// then comes up all the same.
+TEST_F(MainWindowTest, FailedLoadIsReportedBeforeTheWindowShows) {
+    CreateDirectoryA("Password.Txt", nullptr);
+    std::vector<bool> visibleAtReport;
+    platform::SetErrorReporter([&](const std::string& message) {
+        reported.push_back(message);
+        visibleAtReport.push_back(win32::Password != nullptr && win32::Password->IsShown());
+    });
+    Start();
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_EQ(visibleAtReport, std::vector<bool>{false});
+    EXPECT_TRUE(Main().IsShown());
+    EXPECT_FALSE(HelpWindow().IsShown());
+}
+
+TEST_F(MainWindowTest, FailedSaveAndExitReportsAndComesBack) {
+    Start(kTwoRows);
+    SetFileAttributesA("Password.Txt", FILE_ATTRIBUTE_READONLY);
+    SendMessageA(Find("SaveandExit"), BM_CLICK, 0, 0);
+    Pump();
+    EXPECT_EQ(reported, std::vector<std::string>{"File access denied"});
+    EXPECT_TRUE(Main().IsShown()) << "shown again to retry or to leave";
+    EXPECT_EQ(ended, 0);
+    SetFileAttributesA("Password.Txt", FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(FileBytes(), kTwoRows);
+}
+
+} // namespace
