@@ -5,6 +5,7 @@
 #include "ui/accessibility.h"
 #include "ui/controls.h"
 #include "ui/help_window.h"
+#include "ui/primary_selection.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -102,6 +103,7 @@ void TPassword::BuildLayout() {
             AddEdit(background_, RowName("Password", row).c_str(), 280, top, 121, 21);
         password->setMouseTracking(true);
         KeepCopiesOutOfHistory(password);
+        GiveUpSelectionWhenHidden(password);
         password->installEventFilter(this);
         At(passwords_, row) = password;
         const std::string work = RowName("Workbox", row);

@@ -20,7 +20,14 @@ class RecordingWindow final : public store::FormWindow {
 public:
     explicit RecordingWindow(std::vector<std::string>& log) : log_(log) {}
     void HideForm() override { log_.push_back("hide"); }
-    void ShowForm() override { log_.push_back(showing ? "show " + showing() : "show"); }
+    void ShowForm() override {
+        std::string entry = "show";
+        if (showing) {
+            entry += ' ';
+            entry += showing();
+        }
+        log_.push_back(entry);
+    }
     void CloseForm() override { log_.push_back("close"); }
     void ShowHelpForm() override { log_.push_back("help"); }
 
@@ -135,7 +142,10 @@ TEST_F(CommandsTest, FailedSaveAndExitShowsThePasswordsOnlyAsTheMaskAllows) {
     window.showing = [this] {
         std::string texts;
         for (int row = 1; row <= 6; ++row) {
-            texts += (row > 1 ? " " : "") + table.PasswordText(row);
+            if (row > 1) {
+                texts += ' ';
+            }
+            texts += table.PasswordText(row);
         }
         return texts;
     };
@@ -153,7 +163,8 @@ TEST_F(CommandsTest, FailedSaveAndExitShowsThePasswordsOnlyAsTheMaskAllows) {
         // Nothing is lost: the untick puts every password back.
         Run([this] { table.SetMaskFlag(false); });
         for (int row = 1; row <= 6; ++row) {
-            EXPECT_EQ(table.PasswordText(row), "p" + std::to_string(row)) << "row " << row;
+            const std::string n = std::to_string(row);
+            EXPECT_EQ(table.PasswordText(row), "p" + n) << "row " << n;
         }
     }
 }
