@@ -42,7 +42,8 @@ while IFS= read -r dll; do
     fi
 done < <(i686-w64-mingw32-objdump -p "$build/src/win32/quillet.exe" | sed -n 's/^\tDLL Name: //p')
 
-suites=("$build/tests/platform/platform_tests.exe" "$build/tests/store/store_tests.exe")
+suites=("$build/tests/platform/platform_tests.exe" "$build/tests/store/store_tests.exe"
+        "$build/tests/forms/forms_tests.exe")
 # The windows' tests and the end-to-end cases with what they run.
 window_files=("$build/tests/win32/win32_tests.exe" "$build/src/win32/quillet.exe")
 e2e_files=("$top"/tests/e2e/*.sh "$top/tests/win32/on_display.sh")

@@ -1,7 +1,7 @@
 #include "ui/main_window.h"
 
 #include "platform/guard.h"
-#include "store/commands.h"
+#include "forms/commands.h"
 #include "ui/accessibility.h"
 #include "ui/controls.h"
 #include "ui/help_window.h"
@@ -256,31 +256,31 @@ void TPassword::ShowHelpForm() {
 }
 
 void TPassword::FormCreate() {
-    store::FormCreate(*this);
+    forms::FormCreate(*this);
 }
 
 void TPassword::Save1Click() {
-    store::Save1Click(*this);
+    forms::Save1Click(*this);
 }
 
 void TPassword::SaveandExitClick() {
-    store::SaveandExitClick(*this, *this);
+    forms::SaveandExitClick(*this, *this);
 }
 
 void TPassword::QuitButtonClick() {
-    store::QuitButtonClick(*this);
+    forms::QuitButtonClick(*this);
 }
 
 void TPassword::ClearAllFieldsButtonClick() {
-    store::ClearAllFieldsButtonClick(*this);
+    forms::ClearAllFieldsButtonClick(*this);
 }
 
 void TPassword::HelpButtonClick() {
-    store::HelpButtonClick(*this);
+    forms::HelpButtonClick(*this);
 }
 
 void TPassword::About1Click() {
-    store::About1Click(*this);
+    forms::About1Click(*this);
 }
 
 } // namespace ui

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "store/entry_table.h"
-#include "store/form_window.h"
+#include "forms/form_window.h"
 
 #include <QMainWindow>
 #include <array>
@@ -19,7 +19,7 @@ namespace ui {
 // The main window. Its controls are the entry table's only store: each
 // cell reads and writes the control that shows it. The handlers' logic is
 // store's; this class binds the controls and events to it.
-class TPassword final : public QMainWindow, public store::EntryTable, public store::FormWindow {
+class TPassword final : public QMainWindow, public store::EntryTable, public forms::FormWindow {
     Q_OBJECT
 
 public:

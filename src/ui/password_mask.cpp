@@ -1,20 +1,20 @@
 // The password mask's handlers, bound to store's one copy of their logic.
-#include "store/password_mask.h"
+#include "forms/password_mask.h"
 
 #include "ui/main_window.h"
 
 namespace ui {
 
 void TPassword::EncryptClick() {
-    store::EncryptClick(*this);
+    forms::EncryptClick(*this);
 }
 
 void TPassword::PasswordMouseMove(int row) {
-    store::PasswordMouseMove(*this, row);
+    forms::PasswordMouseMove(*this, row);
 }
 
 void TPassword::FormMouseMove() {
-    store::FormMouseMove(*this);
+    forms::FormMouseMove(*this);
 }
 
 } // namespace ui

@@ -1,8 +1,8 @@
 #include "win32/main_window.h"
 
 #include "platform/guard.h"
-#include "store/commands.h"
-#include "store/password_mask.h"
+#include "forms/commands.h"
+#include "forms/password_mask.h"
 #include "win32/controls.h"
 #include "win32/help_window.h"
 
@@ -50,7 +50,7 @@ TPassword::TPassword() {
     Create("TPassword", "Quillet", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0,
            kClientWidth, kClientHeight, BuildMenu(), nullptr);
     BuildLayout();
-    platform::RunGuarded([this] { store::FormCreate(*this); });
+    platform::RunGuarded([this] { forms::FormCreate(*this); });
 }
 
 TPassword::~TPassword() {
@@ -132,7 +132,7 @@ LRESULT CALLBACK TPassword::PasswordFieldProcedure(HWND field, UINT message, WPA
     if (message == WM_MOUSEMOVE && window != nullptr) {
         for (int row = store::kFirstRow; row <= store::kLastRow; ++row) {
             if (At(window->passwords_, row) == field) {
-                platform::RunGuarded([window, row] { store::PasswordMouseMove(*window, row); });
+                platform::RunGuarded([window, row] { forms::PasswordMouseMove(*window, row); });
             }
         }
     }
@@ -153,7 +153,7 @@ LRESULT TPassword::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEMOVE:
         // Only where no control covers the client area: every control,
         // labels and picture included, takes the moves over it itself.
-        platform::RunGuarded([this] { store::FormMouseMove(*this); });
+        platform::RunGuarded([this] { forms::FormMouseMove(*this); });
         return 0;
     case WM_LBUTTONDOWN:
         // A press on the background keeps the moves here until release.
@@ -204,13 +204,13 @@ void TPassword::OnCommand(int id, HWND control) {
     if (control == nullptr) {
         switch (id) {
         case kSave1:
-            platform::RunGuarded([this] { store::Save1Click(*this); });
+            platform::RunGuarded([this] { forms::Save1Click(*this); });
             break;
         case kExit1:
-            platform::RunGuarded([this] { store::QuitButtonClick(*this); });
+            platform::RunGuarded([this] { forms::QuitButtonClick(*this); });
             break;
         case kAbout1:
-            platform::RunGuarded([this] { store::About1Click(*this); });
+            platform::RunGuarded([this] { forms::About1Click(*this); });
             break;
         default:
             break;
@@ -218,15 +218,15 @@ void TPassword::OnCommand(int id, HWND control) {
         return;
     }
     if (control == encrypt_) {
-        platform::RunGuarded([this] { store::EncryptClick(*this); });
+        platform::RunGuarded([this] { forms::EncryptClick(*this); });
     } else if (control == saveAndExit_) {
-        platform::RunGuarded([this] { store::SaveandExitClick(*this, *this); });
+        platform::RunGuarded([this] { forms::SaveandExitClick(*this, *this); });
     } else if (control == quitButton_) {
-        platform::RunGuarded([this] { store::QuitButtonClick(*this); });
+        platform::RunGuarded([this] { forms::QuitButtonClick(*this); });
     } else if (control == helpButton_) {
-        platform::RunGuarded([this] { store::HelpButtonClick(*this); });
+        platform::RunGuarded([this] { forms::HelpButtonClick(*this); });
     } else if (control == clearAllFields_) {
-        platform::RunGuarded([this] { store::ClearAllFieldsButtonClick(*this); });
+        platform::RunGuarded([this] { forms::ClearAllFieldsButtonClick(*this); });
     }
 }
 
@@ -282,7 +282,7 @@ void TPassword::SetMaskFlag(bool ticked) {
         return;
     }
     SetTicked(encrypt_, ticked);
-    store::EncryptClick(*this);
+    forms::EncryptClick(*this);
 }
 
 // --- the windows -----------------------------------------------------------

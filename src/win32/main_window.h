@@ -1,7 +1,7 @@
 #pragma once
 
 #include "store/entry_table.h"
-#include "store/form_window.h"
+#include "forms/form_window.h"
 #include "win32/form.h"
 
 #include <array>
@@ -12,7 +12,7 @@ namespace win32 {
 // The main window on the Win32 controls. Its controls are the entry table's
 // only store; the handlers' logic is store's, and this class binds the
 // controls, the menu and the pointer to it.
-class TPassword final : public Form, public store::EntryTable, public store::FormWindow {
+class TPassword final : public Form, public store::EntryTable, public forms::FormWindow {
 public:
     // Sets `Password` to the new window, builds the designed layout and runs
     // FormCreate, all while the window is still hidden.

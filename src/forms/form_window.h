@@ -1,6 +1,6 @@
 #pragma once
 
-namespace store {
+namespace forms {
 
 // What the main window's commands need of the windows besides the cells:
 // each window room answers these with its own toolkit.
@@ -20,4 +20,4 @@ public:
     virtual void ShowHelpForm() = 0;
 };
 
-} // namespace store
+} // namespace forms

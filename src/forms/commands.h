@@ -1,26 +1,28 @@
 #pragma once
 
+#include "forms/form_window.h"
 #include "store/entry_table.h"
-#include "store/form_window.h"
 
 // The main window's commands, written once over the entry table and the
 // window interface; each window room binds its controls to them. They run
 // inside the handlers' guard: a failed step raises, and nothing here catches.
-namespace store {
+namespace forms {
 
 // The creation handler: loads the record file while the window is hidden.
-void FormCreate(EntryTable& table);
+void FormCreate(store::EntryTable& table);
 // File > Save.
-void Save1Click(EntryTable& table);
+void Save1Click(store::EntryTable& table);
 // Hides the window, saves, closes and ends the process. A failed save shows
 // the window again after the report, to retry or to leave.
-void SaveandExitClick(EntryTable& table, FormWindow& window);
+void SaveandExitClick(store::EntryTable& table, FormWindow& window);
 // Cancel and File > Exit: hides, closes and ends the process, unsaved.
 void QuitButtonClick(FormWindow& window);
 // Unticks the mask (its click handler restores the passwords first), then
 // empties the slots, the texts and the location boxes, in that order.
-void ClearAllFieldsButtonClick(EntryTable& table);
+void ClearAllFieldsButtonClick(store::EntryTable& table);
 void HelpButtonClick(FormWindow& window);
 void About1Click(FormWindow& window);
+// The help window's OK: hides it.
+void Button1Click(FormWindow& help);
 
-} // namespace store
+} // namespace forms

@@ -1,8 +1,8 @@
-#include "store/commands.h"
+#include "forms/commands.h"
 
+#include "forms/password_mask.h"
 #include "platform/guard.h"
 #include "record_text.h"
-#include "store/password_mask.h"
 #include "store/plain_entry_table.h"
 #include "store/record_file.h"
 #include "temp_dir.h"
@@ -16,7 +16,7 @@ using store::Location;
 
 // The windows as the commands see them, writing down what was asked of them
 // among the other events of a run.
-class RecordingWindow final : public store::FormWindow {
+class RecordingWindow final : public forms::FormWindow {
 public:
     explicit RecordingWindow(std::vector<std::string>& log) : log_(log) {}
     void HideForm() override { log_.push_back("hide"); }
@@ -37,7 +37,7 @@ protected:
         table.onMaskFlagClick = [this] {
             log.push_back(std::string("click, row 1 shows ") + table.PasswordText(1) + ", slot 1 " +
                           table.PlainPassword(1));
-            store::EncryptClick(table);
+            forms::EncryptClick(table);
         };
     }
     void TearDown() override {
@@ -65,7 +65,7 @@ protected:
 
 TEST_F(CommandsTest, FormCreateLoadsAndTurnsTheMaskOn) {
     WriteFileBytes("Password.Txt", RecordText("TRUE", {"mail|~|me|~|secret|~|Home|~|;"}));
-    Run([this] { store::FormCreate(table); });
+    Run([this] { forms::FormCreate(table); });
     EXPECT_TRUE(table.MaskFlag());
     EXPECT_EQ(table.PasswordText(1), "******");
     EXPECT_EQ(table.PlainPassword(1), "secret");
@@ -77,7 +77,7 @@ TEST_F(CommandsTest, SaveWritesPlainPasswordsAndLeavesThemShown) {
     FillRows();
     Run([this] { table.SetMaskFlag(true); });
     table.SetPasswordText(1, "typed");
-    Run([this] { store::Save1Click(table); });
+    Run([this] { forms::Save1Click(table); });
     EXPECT_EQ(FileBytes(), store::FormatRecordFile(table));
     EXPECT_EQ(FileBytes().substr(0, 25), "TRUE\r\ns1|~|n1|~|p1|~|Work");
     EXPECT_EQ(table.PasswordText(1), "p1");
@@ -89,7 +89,7 @@ TEST_F(CommandsTest, SaveAndExitHidesBeforeSavingThenClosesAndEnds) {
     Run([this] { table.SetMaskFlag(true); });
     log.clear();
     Run([this] {
-        store::SaveandExitClick(table, window);
+        forms::SaveandExitClick(table, window);
         log.push_back("ran past the end");
     });
     EXPECT_EQ(log, (std::vector<std::string>{"hide", "close", "end"}));
@@ -98,7 +98,7 @@ TEST_F(CommandsTest, SaveAndExitHidesBeforeSavingThenClosesAndEnds) {
 
 TEST_F(CommandsTest, FailedSaveAndExitReportsThenShowsTheWindowAgain) {
     std::filesystem::create_directory("Password.Txt");
-    Run([this] { store::SaveandExitClick(table, window); });
+    Run([this] { forms::SaveandExitClick(table, window); });
     ASSERT_EQ(log.size(), 3u);
     EXPECT_EQ(log[0], "hide");
     EXPECT_EQ(log[1].rfind("report ", 0), 0u) << log[1];
@@ -106,7 +106,7 @@ TEST_F(CommandsTest, FailedSaveAndExitReportsThenShowsTheWindowAgain) {
     // Only the handler that failed comes back: a later one that returns
     // leaves the window alone.
     log.clear();
-    Run([this] { store::HelpButtonClick(window); });
+    Run([this] { forms::HelpButtonClick(window); });
     EXPECT_EQ(log, std::vector<std::string>{"help"});
 }
 
@@ -114,7 +114,7 @@ TEST_F(CommandsTest, QuitHidesClosesAndEndsWithoutSaving) {
     WriteFileBytes("Password.Txt", store::DefaultRecordFile());
     FillRows();
     Run([this] {
-        store::QuitButtonClick(window);
+        forms::QuitButtonClick(window);
         log.push_back("ran past the end");
     });
     EXPECT_EQ(log, (std::vector<std::string>{"hide", "close", "end"}));
@@ -122,8 +122,8 @@ TEST_F(CommandsTest, QuitHidesClosesAndEndsWithoutSaving) {
 }
 
 TEST_F(CommandsTest, HelpAndAboutShowTheHelpWindow) {
-    Run([this] { store::HelpButtonClick(window); });
-    Run([this] { store::About1Click(window); });
+    Run([this] { forms::HelpButtonClick(window); });
+    Run([this] { forms::About1Click(window); });
     EXPECT_EQ(log, (std::vector<std::string>{"help", "help"}));
 }
 
@@ -135,7 +135,7 @@ TEST_F(CommandsTest, ClearAllFieldsUnticksFirstThenEmptiesEverything) {
         FillRows();
         Run([this, masked] { table.SetMaskFlag(masked); });
         log.clear();
-        Run([this] { store::ClearAllFieldsButtonClick(table); });
+        Run([this] { forms::ClearAllFieldsButtonClick(table); });
         if (masked) {
             EXPECT_EQ(log, std::vector<std::string>{"click, row 1 shows **, slot 1 p1"});
         } else {
@@ -147,7 +147,7 @@ TEST_F(CommandsTest, ClearAllFieldsUnticksFirstThenEmptiesEverything) {
             EXPECT_EQ(table.PlainPassword(row), "");
         }
         log.clear();
-        Run([this] { store::ClearAllFieldsButtonClick(table); });
+        Run([this] { forms::ClearAllFieldsButtonClick(table); });
         EXPECT_TRUE(log.empty()) << "a second clear runs no click";
     }
 }

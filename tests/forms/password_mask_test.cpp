@@ -1,4 +1,4 @@
-#include "store/password_mask.h"
+#include "forms/password_mask.h"
 #include "store/plain_entry_table.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@ public:
     MaskedTable() {
         onMaskFlagClick = [this] {
             ++clicks;
-            store::EncryptClick(*this);
+            forms::EncryptClick(*this);
         };
         for (int row = 1; row <= 6; ++row) {
             SetPasswordText(row, "pw" + std::to_string(row));
@@ -69,7 +69,7 @@ TEST(PasswordMask, EncryptClickTestsInOrder) {
             table.SetPlainPassword(row, "old" + std::to_string(row));
         }
         table.SetMaskFromFile(c.maskFromFile);
-        store::EncryptClick(table);
+        forms::EncryptClick(table);
         EXPECT_EQ(table.Passwords(), c.passwords);
         EXPECT_EQ(table.Slots(), c.slots);
         EXPECT_EQ(table.MaskFromFile(), c.maskFromFileAfter);
@@ -93,25 +93,25 @@ TEST(PasswordMask, TickUntickTickCapturesTheFieldsAsTheyStand) {
 
 TEST(PasswordMask, PointerShowsOneRowAndTheBackgroundHidesAll) {
     MaskedTable table;
-    store::PasswordMouseMove(table, 3);
-    store::FormMouseMove(table);
+    forms::PasswordMouseMove(table, 3);
+    forms::FormMouseMove(table);
     EXPECT_EQ(table.Passwords(), kPlain) << "with the mask off the pointer does nothing";
 
     table.SetPasswordText(5, "");
     table.SetMaskFlag(true);
-    store::PasswordMouseMove(table, 3);
-    store::PasswordMouseMove(table, 6);
+    forms::PasswordMouseMove(table, 3);
+    forms::PasswordMouseMove(table, 6);
     EXPECT_EQ(table.Passwords(), (std::vector<std::string>{"***", "***", "pw3", "***", "", "pw6"}));
     // Typed into a shown field: the next move over it puts the slot back.
     table.SetPasswordText(3, "x");
-    store::PasswordMouseMove(table, 3);
+    forms::PasswordMouseMove(table, 3);
     EXPECT_EQ(table.PasswordText(3), "pw3");
     // Typed into a hidden field: the background counts what it shows.
     table.SetPasswordText(1, "******y");
-    store::FormMouseMove(table);
+    forms::FormMouseMove(table);
     EXPECT_EQ(table.Passwords(),
               (std::vector<std::string>{"*******", "***", "***", "***", "", "***"}));
-    store::PasswordMouseMove(table, 5);
+    forms::PasswordMouseMove(table, 5);
     EXPECT_EQ(table.PasswordText(5), "") << "an empty password stays empty when shown";
     EXPECT_EQ(table.Slots(), (std::vector<std::string>{"pw1", "pw2", "pw3", "pw4", "", "pw6"}));
 }
