@@ -31,7 +31,7 @@ sleep 1
 # Sample entries, with the mask on so no real-looking password shows.
 printf 'TRUE\r\nWebmail|~|jdoe|~|correct horse|~|Work|~|Home|~|;\r\nBank|~|jane.doe|~|s3cr3t|~|Home|~|;\r\nLibrary|~|jd1984|~|books|~|School|~|;\r\n|~||~||~|;\r\n|~||~||~|;\r\n|~||~||~|;\r\n' \
     >"$work/Password.Txt"
-(cd "$work" && exec "$top/build/release/src/app/quillet") &
+(cd "$work" && exec "$top/build/release/src/qt/quillet") &
 pids+=($!)
 
 wait_for() {

@@ -47,7 +47,7 @@ mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime"
 
 probe="$build/bench/startup_probe"
-quillet="$build/src/app/quillet"
+quillet="$build/src/qt/quillet"
 bare="$build/bench/bare_window"
 mkdir "$work/quillet" "$work/bare"
 # Quillet reads its record file at every start; the first run creates it.

@@ -1,5 +1,5 @@
 // What X11 window managers need to be told that Qt has no words for.
-#include "ui/controls.h"
+#include "qt/controls.h"
 
 #include <QGuiApplication>
 #include <QWidget>

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "forms/form_window.h"
+
 #include <QWidget>
 
 namespace ui {
 
-// The help window: an introduction and one line for each field of the main
-// window. Created once, hidden; shown by Help and Help > About.
-class THelp final : public QWidget {
+// The help window, built from forms::HelpForm(): an introduction and one
+// line for each field of the main window. Created once, hidden; shown by
+// Help and Help > About.
+class THelp final : public QWidget, public forms::FormWindow {
     Q_OBJECT
 
 public:
@@ -14,7 +17,11 @@ public:
     explicit THelp(QWidget* parent = nullptr);
     ~THelp() override;
 
-    void Button1Click();
+    void HideForm() override;
+    void ShowForm() override;
+    // Closing a window other than the main window hides it.
+    void CloseForm() override;
+    void ShowHelpForm() override;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -5,6 +5,8 @@
 #define QTEST_QPA_MOUSE_HANDLING
 
 #include "faulty_file_system.h"
+#include "forms/commands.h"
+#include "forms/password_mask.h"
 #include "record_text.h"
 #include "store/record_file.h"
 #include "window_fixture.h"
@@ -452,7 +454,7 @@ TEST_F(MaskTest, DragFromTheBackgroundOverTheFieldsShowsNothing) {
     EXPECT_EQ(Shown(), kMasked);
     // Whatever shows while the button is held is hidden by the next move,
     // since the background keeps the moves.
-    Main().PasswordMouseMove(2);
+    forms::PasswordMouseMove(Main(), 2);
     ASSERT_EQ(Shown()[1], "pw");
     MoveTo(kOver2 + QPoint(10, 0));
     EXPECT_EQ(Shown(), kMasked);

@@ -1,3 +1,5 @@
+#include "forms/commands.h"
+#include "forms/password_mask.h"
 #include "platform/guard.h"
 #include "record_text.h"
 #include "store/record_file.h"
@@ -179,7 +181,7 @@ TEST_F(MainWindowTest, TabWalksTheGridThenTheCommandsAndRoundBothWays) {
     EXPECT_EQ(walk(Qt::ShiftModifier), backward);
 
     // The same order after Clear All Fields.
-    Main().ClearAllFieldsButtonClick();
+    forms::ClearAllFieldsButtonClick(Main());
     Field("Service", 1)->setFocus();
     EXPECT_EQ(walk(Qt::NoModifier), forward);
 }
@@ -317,10 +319,10 @@ TEST_F(MainWindowTest, ClearAllFieldsUnticksFirstThenEmptiesEverything) {
     }
     // Twice in a row: nothing changes and no click handler runs.
     seen.clear();
-    Main().ClearAllFieldsButtonClick();
+    forms::ClearAllFieldsButtonClick(Main());
     EXPECT_TRUE(seen.empty());
 
-    Main().Save1Click();
+    forms::Save1Click(Main());
     EXPECT_EQ(FileBytes(), kCleared);
 }
 
@@ -336,7 +338,7 @@ TEST_F(MainWindowTest, FieldsHoldAnsiTextOfAnyLength) {
     Start(file);
     EXPECT_EQ(Main().Service(1), big);
     EXPECT_EQ(Main().LoginName(1), high);
-    Main().Save1Click();
+    forms::Save1Click(Main());
     EXPECT_EQ(FileBytes(), file);
 
     // Typed characters beyond the code page become "?", one per character.

@@ -1,10 +1,10 @@
-#include "app/error_box.h"
-#include "app/start_up.h"
 #include "platform/guard.h"
 #include "platform/io_error.h"
+#include "qt/error_box.h"
+#include "qt/help_window.h"
+#include "qt/main_window.h"
+#include "qt/start_up.h"
 #include "temp_dir.h"
-#include "ui/help_window.h"
-#include "ui/main_window.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,4 +1,4 @@
-#include "app/start_up.h"
+#include "qt/start_up.h"
 
 int main(int, char** argv) {
     return app::RunQuillet(argv[0]);

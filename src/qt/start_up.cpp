@@ -1,11 +1,11 @@
-#include "app/start_up.h"
+#include "qt/start_up.h"
 
-#include "app/error_box.h"
 #include "platform/guard.h"
 #include "platform/text_file.h"
-#include "ui/controls.h"
-#include "ui/help_window.h"
-#include "ui/main_window.h"
+#include "qt/controls.h"
+#include "qt/error_box.h"
+#include "qt/help_window.h"
+#include "qt/main_window.h"
 
 #include <QApplication>
 #include <csignal>

@@ -1,4 +1,4 @@
-#include "ui/controls.h"
+#include "qt/controls.h"
 
 #include "platform/ansi_codec.h"
 #include "platform/text_file.h"

@@ -1,6 +1,6 @@
-#include "app/error_box.h"
+#include "qt/error_box.h"
 
-#include "ui/controls.h"
+#include "qt/controls.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,7 +1,7 @@
 // What a person meets on a desktop beyond the layout: keys with Alt, what a
 // screen reader reads, and colours that read under any theme.
+#include "qt/controls.h"
 #include "record_text.h"
-#include "ui/controls.h"
 #include "window_fixture.h"
 
 #include <QAccessible>
