@@ -101,7 +101,7 @@ TEST_F(HelpWindowTest, ShownCentredOnTopThenWhereItWasLeft) {
     Key(VK_RETURN);
     EXPECT_FALSE(HelpWindow().IsShown());
     SendMessageA(Main().Handle(), WM_COMMAND,
-                 static_cast<WPARAM>(win32::TPassword::MenuItemId("About1")), 0);
+                 static_cast<WPARAM>(Main().ControlId("About1")), 0);
     Pump();
     ASSERT_TRUE(HelpWindow().IsShown());
     GetWindowRect(window, &frame);

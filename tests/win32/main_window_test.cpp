@@ -139,11 +139,11 @@ TEST_F(MainWindowTest, WindowFontsMenuAndBorders) {
     EXPECT_EQ(item(file, 0), "&Save");
     EXPECT_TRUE(GetMenuState(file, 1, MF_BYPOSITION) & MF_SEPARATOR);
     EXPECT_EQ(item(file, 2), "&Exit");
-    EXPECT_EQ(GetMenuItemID(file, 0), static_cast<UINT>(win32::TPassword::MenuItemId("Save1")));
-    EXPECT_EQ(GetMenuItemID(file, 2), static_cast<UINT>(win32::TPassword::MenuItemId("Exit1")));
+    EXPECT_EQ(GetMenuItemID(file, 0), static_cast<UINT>(Main().ControlId("Save1")));
+    EXPECT_EQ(GetMenuItemID(file, 2), static_cast<UINT>(Main().ControlId("Exit1")));
     HMENU help = GetSubMenu(bar, 1);
     EXPECT_EQ(item(help, 0), "&About");
-    EXPECT_EQ(GetMenuItemID(help, 0), static_cast<UINT>(win32::TPassword::MenuItemId("About1")));
+    EXPECT_EQ(GetMenuItemID(help, 0), static_cast<UINT>(Main().ControlId("About1")));
 }
 
 TEST_F(MainWindowTest, CentredOnTheScreenAtTheFirstShowing) {
@@ -282,7 +282,7 @@ TEST_F(MainWindowTest, CancelFileExitAndTheCloseBoxSaveNothing) {
             SendMessageA(Find("QuitButton"), BM_CLICK, 0, 0);
         } else if (w == "exit") {
             SendMessageA(Main().Handle(), WM_COMMAND,
-                         static_cast<WPARAM>(win32::TPassword::MenuItemId("Exit1")), 0);
+                         static_cast<WPARAM>(Main().ControlId("Exit1")), 0);
         } else if (w == "close box") {
             SendMessageA(Main().Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
         } else {
@@ -306,7 +306,7 @@ TEST_F(MainWindowTest, ClearAllFieldsThenSaveWritesEmptyRows) {
     Start(RecordText("TRUE", {"mail|~|me|~|secret|~|Work|~|Home|~|School|~|;"}));
     SendMessageA(Find("ClearAllFieldsButton"), BM_CLICK, 0, 0);
     SendMessageA(Main().Handle(), WM_COMMAND,
-                 static_cast<WPARAM>(win32::TPassword::MenuItemId("Save1")), 0);
+                 static_cast<WPARAM>(Main().ControlId("Save1")), 0);
     Pump();
     EXPECT_EQ(FileBytes(), kCleared);
     EXPECT_TRUE(Main().IsShown());
