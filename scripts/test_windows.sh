@@ -24,6 +24,10 @@ cmake --build "$build" -j"$(nproc)"
 # Windows XP's kernel32 lacks these; a program that imports one is refused
 # by XP's loader.
 failed=0
+# The rooms' direction holds for win32 as for qt: a wrong-way include does
+# not compile (tests/direction; the compiler runs here, no Wine needed).
+echo "== the rooms' direction in the Windows build"
+ctest --test-dir "$build" -L direction --output-on-failure >/dev/null || failed=1
 vista_only='GetTickCount64|SRWLock|ConditionVariable|InitOnce|CreateSymbolicLink|'
 vista_only+='GetFinalPathNameByHandle|GetFileInformationByHandleEx|SetFileInformationByHandle|'
 vista_only+='CancelIoEx'
