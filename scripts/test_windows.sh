@@ -49,8 +49,9 @@ done < <(i686-w64-mingw32-objdump -p "$build/src/win32/quillet.exe" | sed -n 's/
 suites=("$build/tests/platform/platform_tests.exe" "$build/tests/store/store_tests.exe"
         "$build/tests/forms/forms_tests.exe")
 # The windows' tests and the end-to-end cases with what they run.
-window_files=("$build/tests/win32/win32_tests.exe" "$build/src/win32/quillet.exe")
-e2e_files=("$top"/tests/e2e/*.sh "$top/tests/win32/on_display.sh")
+window_files=("$build/tests/win32/win32_tests.exe" "$build/src/win32/quillet.exe"
+              "$build/tests/e2e/form_points.exe")
+e2e_files=("$top"/tests/e2e/*.sh "$top/tests/e2e/cases.txt")
 user_name=quillet-wine
 run_as=()
 if [ "$(id -u)" -eq 0 ]; then
@@ -120,8 +121,9 @@ done
 # prefix whose desktop process runs on their display, so these have prefixes
 # of their own, copied from one made here.
 e2e_env=(env HOME="$work/home" TMPDIR="$work" QUILLET_E2E_BUILD=win32
-         QUILLET_E2E_WINE_TEMPLATE="$work/e2e-prefix")
-if ! timeout 300 "${run_as[@]}" "${e2e_env[@]}" bash "$work/e2e/wine_prefix.sh" "$work/e2e-prefix"
+         QUILLET_E2E_WINE_TEMPLATE="$work/e2e-prefix" QUILLET_E2E_POINTS="$work/e2e/points.sh")
+if ! timeout 300 "${run_as[@]}" "${e2e_env[@]}" bash "$work/e2e/wine_prefix.sh" "$work/e2e-prefix" \
+    "$work/bin/form_points.exe" "$work/e2e/points.sh"
 then
     failed=1
 fi
@@ -148,14 +150,14 @@ run_case() {
 # Side by side, as many as there are processors.
 running=0
 while IFS= read -r case; do
-    [ -n "$case" ] || continue
+    case $case in "" | "#"*) continue ;; esac
     if [ "$running" -ge "$(nproc)" ]; then
         wait -n || failed=1
         running=$((running - 1))
     fi
     run_case "$case" &
     running=$((running + 1))
-done <"$build/tests/e2e/win32_cases.txt"
+done <"$top/tests/e2e/cases.txt"
 while [ "$running" -gt 0 ]; do
     wait -n || failed=1
     running=$((running - 1))

@@ -2,6 +2,11 @@
 
 namespace forms {
 
+Point Centre(const Control& control) {
+    const int width = control.width != kFitsText ? control.width : 8;
+    return {control.left + width / 2, control.top + control.height / 2};
+}
+
 const Control* FindControl(const Form& form, const std::string& name) {
     const int index = ControlIndex(form, name);
     return index < 0 ? nullptr : &form.controls[static_cast<size_t>(index)];

@@ -72,6 +72,14 @@ const Form& MainForm();
 // THelp, the help window.
 const Form& HelpForm();
 
+struct Point {
+    int x;
+    int y;
+};
+// Where a pointer lands on the control: its centre (for a label that fits
+// its text, a few pixels into it), in its parent's client area.
+Point Centre(const Control& control);
+
 // The control of `form` named `name`; nullptr when there is none.
 const Control* FindControl(const Form& form, const std::string& name);
 // Its place in form.controls; -1 when there is none.

@@ -5,6 +5,7 @@
 #define QTEST_QPA_MOUSE_HANDLING
 
 #include "faulty_file_system.h"
+#include "form_rows.h"
 #include "forms/commands.h"
 #include "forms/password_mask.h"
 #include "record_text.h"
@@ -28,11 +29,15 @@ const std::vector<std::string> kTwoRows = {
 // Central-widget points: over nothing, over password fields 1 and 2, over
 // the Password: label, and at the Mask Passwords and Clear All Fields boxes.
 const QPoint kBackground(10, 230);
-const QPoint kOver1(300, 66);
-const QPoint kOver2(300, 90);
-const QPoint kOverLabel3(282, 45);
-const QPoint kEncryptBox(158, 216);
-const QPoint kClearButton(460, 220);
+QPoint Over(const std::string& control) {
+    const forms::Point centre = CentreOf(control);
+    return {centre.x, centre.y};
+}
+const QPoint kOver1 = Over("Password1");
+const QPoint kOver2 = Over("Password2");
+const QPoint kOverLabel3 = Over("Label3");
+const QPoint kEncryptBox = Over("Encrypt");
+const QPoint kClearButton = Over("ClearAllFieldsButton");
 
 // Calls `seen` for every event `watched` receives, before the receiver.
 class Watcher final : public QObject {
@@ -379,39 +384,25 @@ TEST_F(MaskTest, BackgroundPointsHideAndControlsDoNot) {
 
     // Field to field with no background move between: each move shows its
     // own field and leaves the others as they are.
-    const int tops[] = {56, 80, 104, 128, 152, 176};
     for (size_t i = 0; i < 6; ++i) {
-        MoveTo({390, tops[i] + 18});
+        MoveTo(Over("Password" + std::to_string(i + 1)));
         EXPECT_EQ(Shown(), stars(i + 1)) << "after the move over field " << i + 1;
     }
 
     const int menuBarHeight = Main().menuBar()->height();
-    const struct {
+    // Every control of the window (the shown password fields too), then
+    // what lies outside the client area.
+    struct Spot {
         std::string name;
         QPoint point;
-    } controls[] = {
-        {"Label1", {30, 20}},
-        {"Label4", {26, 43}},
-        {"Label2", {154, 43}},
-        {"Label3", {282, 43}},
-        {"Label5", {410, 43}},
-        {"Label6", {450, 43}},
-        {"Label7", {490, 43}},
-        {"Image1", {350, 15}},
-        {"Service1", {30, 60}},
-        {"Name4", {160, 135}},
-        {"Workbox1", {420, 60}},
-        {"Homebox3", {460, 108}},
-        {"Schoolbox6", {500, 180}},
-        {"Encrypt", {220, 215}},
-        {"SaveandExit", {140, 250}},
-        {"QuitButton", {220, 250}},
-        {"HelpButton", {300, 250}},
-        {"ClearAllFieldsButton", {460, 220}},
-        {"menu bar", {10, -menuBarHeight / 2}},
-        {"title bar", {100, -menuBarHeight - 10}},
-        {"left of the window", {-30, 100}},
     };
+    std::vector<Spot> controls;
+    for (const forms::Control& control : forms::MainForm().controls) {
+        controls.push_back({control.name, Over(control.name)});
+    }
+    controls.push_back({"menu bar", {10, -menuBarHeight / 2}});
+    controls.push_back({"title bar", {100, -menuBarHeight - 10}});
+    controls.push_back({"left of the window", {-30, 100}});
     for (const auto& control : controls) {
         SCOPED_TRACE(control.name);
         if (Central()->rect().contains(control.point)) {
@@ -427,7 +418,7 @@ TEST_F(MaskTest, BackgroundPointsHideAndControlsDoNot) {
         SCOPED_TRACE(std::to_string(point.x()) + "," + std::to_string(point.y()));
         ASSERT_EQ(ChildName(point), "");
         MoveTo(kOver1);
-        MoveTo({390, 186});
+        MoveTo(Over("Password6"));
         ASSERT_EQ(Shown()[0], "one");
         ASSERT_EQ(Shown()[5], "sixsixs");
         MoveTo(point);

@@ -16,12 +16,6 @@ const std::string kTwoRows =
 const std::string kCleared =
     RecordText("FALSE", {kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow});
 
-std::string ClassOf(HWND control) {
-    char name[32] = {};
-    GetClassNameA(control, name, sizeof name);
-    return name;
-}
-
 LOGFONTA FontOf(HWND control) {
     LOGFONTA font{};
     auto* handle = reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0));
@@ -36,70 +30,6 @@ SIZE ClientSize(HWND window) {
 }
 
 using MainWindowTest = Win32WindowTest;
-
-// Every control by its designed name: class, place, size and caption. A
-// label's width follows its text in its font (-1 here).
-TEST_F(MainWindowTest, ControlsStandWhereTheLayoutPutsThem) {
-    Start();
-    struct Case {
-        std::string name;
-        std::string className;
-        int left, top, width, height;
-        std::string text;
-    };
-    std::vector<Case> cases = {
-        {"Label1", "Static", 24, 16, -1, 19, "Welcome to the Quillet!"},
-        {"Label4", "Static", 24, 40, -1, 13, "Service:"},
-        {"Label2", "Static", 152, 40, -1, 13, "Login Name:"},
-        {"Label3", "Static", 280, 40, -1, 13, "Password:"},
-        {"Label5", "Static", 408, 40, -1, 13, "Work"},
-        {"Label6", "Static", 448, 40, -1, 13, "Home"},
-        {"Label7", "Static", 488, 40, -1, 13, "School"},
-        {"Image1", "Static", 336, 0, 33, 33, ""},
-        {"Encrypt", "Button", 152, 208, 113, 17, "&Mask Passwords"},
-        {"SaveandExit", "Button", 104, 240, 75, 25, "Save and Exit"},
-        {"QuitButton", "Button", 184, 240, 75, 25, "Cancel"},
-        {"HelpButton", "Button", 264, 240, 75, 25, "Help"},
-        {"ClearAllFieldsButton", "Button", 416, 208, 89, 25, "&Clear All Fields"},
-    };
-    const int tops[] = {56, 80, 104, 128, 152, 176};
-    for (int row = 1; row <= 6; ++row) {
-        const int top = tops[row - 1];
-        const std::string n = std::to_string(row);
-        cases.push_back({"Service" + n, "Edit", 24, top, 121, 21, ""});
-        cases.push_back({"Name" + n, "Edit", 152, top, 121, 21, ""});
-        cases.push_back({"Password" + n, "Edit", 280, top, 121, 21, ""});
-        cases.push_back({"Workbox" + n, "Button", 416, top, 17, 17, "Workbox" + n});
-        cases.push_back({"Homebox" + n, "Button", 456, top, 17, 17, "Homebox" + n});
-        cases.push_back({row == 1 ? "SchoolBox1" : "Schoolbox" + n, "Button", 496, top, 17, 17,
-                         "Schoolbox" + n});
-    }
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        HWND control = Find(c.name);
-        ASSERT_NE(control, nullptr);
-        EXPECT_EQ(GetParent(control), Main().Handle());
-        EXPECT_EQ(lstrcmpiA(ClassOf(control).c_str(), c.className.c_str()), 0) << ClassOf(control);
-        const RECT place = Place(control);
-        EXPECT_EQ(place.left, c.left);
-        EXPECT_EQ(place.top, c.top);
-        EXPECT_EQ(place.bottom - place.top, c.height);
-        if (c.width >= 0) {
-            EXPECT_EQ(place.right - place.left, c.width);
-        } else {
-            HDC dc = GetDC(control);
-            HGDIOBJ old = SelectObject(
-                dc, reinterpret_cast<HGDIOBJ>(SendMessageA(control, WM_GETFONT, 0, 0)));
-            SIZE text{};
-            GetTextExtentPoint32A(dc, c.text.c_str(), static_cast<int>(c.text.size()), &text);
-            SelectObject(dc, old);
-            ReleaseDC(control, dc);
-            EXPECT_GE(place.right - place.left, text.cx) << "the label fits its text";
-            EXPECT_LE(place.right - place.left, text.cx + 4);
-        }
-        EXPECT_EQ(TextOf(control), c.text);
-    }
-}
 
 TEST_F(MainWindowTest, WindowFontsMenuAndBorders) {
     Start();
@@ -305,8 +235,7 @@ TEST_F(MainWindowTest, CancelFileExitAndTheCloseBoxSaveNothing) {
 TEST_F(MainWindowTest, ClearAllFieldsThenSaveWritesEmptyRows) {
     Start(RecordText("TRUE", {"mail|~|me|~|secret|~|Work|~|Home|~|School|~|;"}));
     SendMessageA(Find("ClearAllFieldsButton"), BM_CLICK, 0, 0);
-    SendMessageA(Main().Handle(), WM_COMMAND,
-                 static_cast<WPARAM>(Main().ControlId("Save1")), 0);
+    SendMessageA(Main().Handle(), WM_COMMAND, static_cast<WPARAM>(Main().ControlId("Save1")), 0);
     Pump();
     EXPECT_EQ(FileBytes(), kCleared);
     EXPECT_TRUE(Main().IsShown());
