@@ -51,11 +51,11 @@ void ClearAllFieldsButtonClick(store::EntryTable& table) {
     }
 }
 
-void HelpButtonClick(FormWindow& window) {
+void HelpButtonClick(MainFormWindow& window) {
     window.ShowHelpForm();
 }
 
-void About1Click(FormWindow& window) {
+void About1Click(MainFormWindow& window) {
     window.ShowHelpForm();
 }
 

@@ -20,8 +20,8 @@ void QuitButtonClick(FormWindow& window);
 // Unticks the mask (its click handler restores the passwords first), then
 // empties the slots, the texts and the location boxes, in that order.
 void ClearAllFieldsButtonClick(store::EntryTable& table);
-void HelpButtonClick(FormWindow& window);
-void About1Click(FormWindow& window);
+void HelpButtonClick(MainFormWindow& window);
+void About1Click(MainFormWindow& window);
 // The help window's OK: hides it.
 void Button1Click(FormWindow& help);
 

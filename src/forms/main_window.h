@@ -11,7 +11,7 @@ namespace forms {
 // the window's controls, and the window itself. Each window room gives the
 // four control accessors; the cells are found by the description's place
 // of their control (MainForm().controls).
-class MainWindow : public store::EntryTable, public FormWindow {
+class MainWindow : public store::EntryTable, public MainFormWindow {
 public:
     std::string Service(int row) const final;
     void SetService(int row, std::string text) final;

@@ -41,10 +41,6 @@ void THelp::ShowForm() {
 void THelp::CloseForm() {
     hide();
 }
-void THelp::ShowHelpForm() {
-    ShowHelp();
-}
-
 void THelp::showEvent(QShowEvent* event) {
     // A window restored from minimised is shown again by the window system.
     if (!event->spontaneous()) {

@@ -21,7 +21,6 @@ public:
     void ShowForm() override;
     // Closing a window other than the main window hides it.
     void CloseForm() override;
-    void ShowHelpForm() override;
 
 protected:
     void showEvent(QShowEvent* event) override;

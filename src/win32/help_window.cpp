@@ -31,10 +31,6 @@ void THelp::CloseForm() {
     Hide();
 }
 
-void THelp::ShowHelpForm() {
-    ShowAndActivate();
-}
-
 LRESULT THelp::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_CLOSE) {
         CloseForm();

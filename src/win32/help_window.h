@@ -25,7 +25,6 @@ public:
     void ShowForm() override;
     // Closing a window other than the main window hides it.
     void CloseForm() override;
-    void ShowHelpForm() override;
 
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -16,7 +16,7 @@ using store::Location;
 
 // The windows as the commands see them, writing down what was asked of them
 // among the other events of a run.
-class RecordingWindow final : public forms::FormWindow {
+class RecordingWindow final : public forms::MainFormWindow {
 public:
     explicit RecordingWindow(std::vector<std::string>& log) : log_(log) {}
     void HideForm() override { log_.push_back("hide"); }
