@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <map>
+#include <ostream>
 #include <set>
 
 namespace {
@@ -122,6 +123,10 @@ struct Case {
     const forms::Form* form;
     Row row;
 };
+
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.form->className << "." << c.row.name;
+}
 
 std::vector<Case> Cases() {
     std::vector<Case> cases;
