@@ -157,38 +157,37 @@ TEST_F(MainWindowTest, SaveKeepsTheWindowAndWritesSevenLines) {
     EXPECT_EQ(ended, 0);
 }
 
-TEST_F(MainWindowTest, ExitCommands) {
-    const struct {
-        const char* name;
-        bool saves;
-        std::function<void()> run;
-    } cases[] = {
-        {"Save and Exit", true,
-         [this] {
-             Find<QPushButton>("SaveandExit")->click();
-         }},
-        {"Cancel", false,
-         [this] {
-             Find<QPushButton>("QuitButton")->click();
-         }},
-        {"File > Exit", false,
-         [this] {
-             Find<QMenu>("File1")->actions()[2]->trigger();
-         }},
-    };
-    for (const auto& c : cases) {
-        TearDown();
-        SetUp();
-        Start(kTwoRows);
-        ui::ShowHelp();
-        Main().SetService(3, "edited");
-        c.run();
-        EXPECT_EQ(ended, 1) << c.name;
-        EXPECT_FALSE(Main().isVisible()) << c.name;
-        EXPECT_EQ(FileBytes().find("edited") != std::string::npos, c.saves) << c.name;
-        EXPECT_TRUE(reported.empty()) << c.name;
+// Each way out by a command, by the control or menu item that runs it.
+struct ExitCommand {
+    const char* control;
+    bool saves;
+};
+
+class ExitCommandTest : public WindowFixture, public ::testing::WithParamInterface<ExitCommand> {};
+
+TEST_P(ExitCommandTest, HidesEndsAndSavesOnlyForSaveAndExit) {
+    Start(kTwoRows);
+    ui::ShowHelp();
+    Main().SetService(3, "edited");
+    const QString name = QString::fromLatin1(GetParam().control);
+    if (auto* action = Main().findChild<QAction*>(name)) {
+        action->trigger();
+    } else {
+        Find<QPushButton>(GetParam().control)->click();
     }
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(Main().isVisible());
+    EXPECT_EQ(FileBytes().find("edited") != std::string::npos, GetParam().saves);
+    EXPECT_TRUE(reported.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, ExitCommandTest,
+                         ::testing::Values(ExitCommand{"SaveandExit", true},
+                                           ExitCommand{"QuitButton", false},
+                                           ExitCommand{"Exit1", false}),
+                         [](const ::testing::TestParamInfo<ExitCommand>& row) {
+                             return std::string(row.param.control);
+                         });
 
 TEST_F(MainWindowTest, CloseBoxSavesNothing) {
     Start(kTwoRows);

@@ -200,37 +200,41 @@ TEST_F(MainWindowTest, SaveAndExitWritesHidesAndEnds) {
     EXPECT_EQ(ended, 1);
 }
 
-TEST_F(MainWindowTest, CancelFileExitAndTheCloseBoxSaveNothing) {
-    for (const char* way : {"cancel", "exit", "close box", "end of session"}) {
-        SCOPED_TRACE(way);
-        Start(kTwoRows);
-        Main().SetService(1, "changed");
-        ended = 0;
-        quitPosted = false;
-        const std::string w = way;
-        if (w == "cancel") {
-            SendMessageA(Find("QuitButton"), BM_CLICK, 0, 0);
-        } else if (w == "exit") {
-            SendMessageA(Main().Handle(), WM_COMMAND,
-                         static_cast<WPARAM>(Main().ControlId("Exit1")), 0);
-        } else if (w == "close box") {
-            SendMessageA(Main().Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
-        } else {
-            EXPECT_TRUE(SendMessageA(Main().Handle(), WM_QUERYENDSESSION, 0, 0));
-            SendMessageA(Main().Handle(), WM_ENDSESSION, TRUE, 0);
-        }
-        Pump();
-        EXPECT_EQ(FileBytes(), kTwoRows);
-        if (w == "close box") {
-            EXPECT_EQ(ended, 0) << "the loop ends; start-up then ends the process";
-            EXPECT_TRUE(Main().IsShown()) << "the main window is not hidden by closing";
-            EXPECT_TRUE(quitPosted);
-        } else {
-            EXPECT_EQ(ended, 1);
-            EXPECT_EQ(quitPosted, w != "end of session");
-        }
+// The ways out that save nothing, each as the system delivers it.
+class WayOutTest : public Win32WindowTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(WayOutTest, SavesNothing) {
+    Start(kTwoRows);
+    Main().SetService(1, "changed");
+    const std::string way = GetParam();
+    if (way == "Cancel") {
+        SendMessageA(Find("QuitButton"), BM_CLICK, 0, 0);
+    } else if (way == "FileExit") {
+        SendMessageA(Main().Handle(), WM_COMMAND, static_cast<WPARAM>(Main().ControlId("Exit1")),
+                     0);
+    } else if (way == "CloseBox") {
+        SendMessageA(Main().Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    } else {
+        EXPECT_TRUE(SendMessageA(Main().Handle(), WM_QUERYENDSESSION, 0, 0));
+        SendMessageA(Main().Handle(), WM_ENDSESSION, TRUE, 0);
+    }
+    Pump();
+    EXPECT_EQ(FileBytes(), kTwoRows);
+    if (way == "CloseBox") {
+        EXPECT_EQ(ended, 0) << "the loop ends; start-up then ends the process";
+        EXPECT_TRUE(Main().IsShown()) << "the main window is not hidden by closing";
+        EXPECT_TRUE(quitPosted);
+    } else {
+        EXPECT_EQ(ended, 1);
+        EXPECT_EQ(quitPosted, way != "EndOfSession");
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, WayOutTest,
+                         ::testing::Values("Cancel", "FileExit", "CloseBox", "EndOfSession"),
+                         [](const ::testing::TestParamInfo<const char*>& row) {
+                             return std::string(row.param);
+                         });
 
 TEST_F(MainWindowTest, ClearAllFieldsThenSaveWritesEmptyRows) {
     Start(RecordText("TRUE", {"mail|~|me|~|secret|~|Work|~|Home|~|School|~|;"}));
