@@ -188,22 +188,30 @@ TEST(FormDescription, HoldsTheDesignedControlsInTabOrder) {
     }
 }
 
+// The windows themselves: class, name, caption, client size, border.
 TEST(FormDescription, Windows) {
-    const forms::Form& main = forms::MainForm();
-    EXPECT_EQ(main.className, "TPassword");
-    EXPECT_EQ(main.caption, "Quillet");
-    EXPECT_EQ(main.clientWidth, 534);
-    EXPECT_EQ(main.clientHeight, 279);
-    EXPECT_FALSE(main.maximiseBox);
-    EXPECT_FALSE(main.staysOnTop);
-    const forms::Form& help = forms::HelpForm();
-    EXPECT_EQ(help.className, "THelp");
-    EXPECT_EQ(help.caption, "Help");
-    EXPECT_EQ(help.clientWidth, 481);
-    EXPECT_EQ(help.clientHeight, 248);
-    EXPECT_TRUE(help.maximiseBox);
-    EXPECT_TRUE(help.staysOnTop);
-    EXPECT_TRUE(help.menus.empty());
+    const struct {
+        const forms::Form& form;
+        const char* className;
+        const char* name;
+        const char* caption;
+        int clientWidth, clientHeight;
+        bool maximiseBox, staysOnTop;
+    } rows[] = {
+        {forms::MainForm(), "TPassword", "Password", "Quillet", 534, 279, false, false},
+        {forms::HelpForm(), "THelp", "Help", "Help", 481, 248, true, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.className);
+        EXPECT_EQ(row.form.className, row.className);
+        EXPECT_EQ(row.form.name, row.name);
+        EXPECT_EQ(row.form.caption, row.caption);
+        EXPECT_EQ(row.form.clientWidth, row.clientWidth);
+        EXPECT_EQ(row.form.clientHeight, row.clientHeight);
+        EXPECT_EQ(row.form.maximiseBox, row.maximiseBox);
+        EXPECT_EQ(row.form.staysOnTop, row.staysOnTop);
+    }
+    EXPECT_TRUE(forms::HelpForm().menus.empty());
 }
 
 TEST(FormDescription, MainMenuWithItemsAndSeparator) {
