@@ -5,20 +5,27 @@
 
 namespace forms {
 
-void FormCreate(store::EntryTable& table) {
-    store::LoadRecordFile(table);
+using store::EntryTable;
+using store::kFirstRow;
+using store::kLastRow;
+using store::LoadRecordFile;
+using store::Location;
+using store::SaveRecordFile;
+
+void FormCreate(EntryTable& table) {
+    LoadRecordFile(table);
 }
 
-void Save1Click(store::EntryTable& table) {
-    store::SaveRecordFile(table);
+void Save1Click(EntryTable& table) {
+    SaveRecordFile(table);
 }
 
-void SaveandExitClick(store::EntryTable& table, FormWindow& window) {
+void SaveandExitClick(EntryTable& table, FormWindow& window) {
     window.HideForm();
     // A failed save would leave the window hidden with no way back and the
     // edits lost: after the error box it comes back, to retry or to leave.
     platform::AfterFailure([&window] { window.ShowForm(); });
-    store::SaveRecordFile(table);
+    SaveRecordFile(table);
     window.CloseForm();
     platform::EndProcess();
 }
@@ -29,23 +36,22 @@ void QuitButtonClick(FormWindow& window) {
     platform::EndProcess();
 }
 
-void ClearAllFieldsButtonClick(store::EntryTable& table) {
+void ClearAllFieldsButtonClick(EntryTable& table) {
     table.SetMaskFlag(false);
-    for (int row = store::kFirstRow; row <= store::kLastRow; ++row) {
+    for (int row = kFirstRow; row <= kLastRow; ++row) {
         table.SetPlainPassword(row, "");
     }
-    for (int row = store::kFirstRow; row <= store::kLastRow; ++row) {
+    for (int row = kFirstRow; row <= kLastRow; ++row) {
         table.SetService(row, "");
     }
-    for (int row = store::kFirstRow; row <= store::kLastRow; ++row) {
+    for (int row = kFirstRow; row <= kLastRow; ++row) {
         table.SetLoginName(row, "");
     }
-    for (int row = store::kFirstRow; row <= store::kLastRow; ++row) {
+    for (int row = kFirstRow; row <= kLastRow; ++row) {
         table.SetPasswordText(row, "");
     }
-    for (const store::Location location :
-         {store::Location::Work, store::Location::Home, store::Location::School}) {
-        for (int row = store::kFirstRow; row <= store::kLastRow; ++row) {
+    for (const Location location : {Location::Work, Location::Home, Location::School}) {
+        for (int row = kFirstRow; row <= kLastRow; ++row) {
             table.SetLocationFlag(row, location, false);
         }
     }
