@@ -72,6 +72,15 @@ e2e_init() {
     QUILLET=$1
     FAILURE_DIR=$2
     [[ -x $QUILLET ]] || fail "not an executable: $QUILLET"
+    private_places
+    if win32_build; then
+        make_wine_prefix
+    fi
+}
+
+# A fresh working directory, home and runtime directory, removed again at
+# the end.
+private_places() {
     E2E_ROOT=$(mktemp -d "${TMPDIR:-/tmp}/quillet-e2e.XXXXXX")
     WORK_DIR=$E2E_ROOT/work
     mkdir -p "$WORK_DIR" "$E2E_ROOT/home" "$E2E_ROOT/runtime"
@@ -84,9 +93,6 @@ e2e_init() {
     export XDG_RUNTIME_DIR=$E2E_ROOT/runtime
     export XDG_CONFIG_HOME=$HOME/.config
     export XDG_CACHE_HOME=$HOME/.cache
-    if win32_build; then
-        make_wine_prefix
-    fi
 }
 
 # Each case has a Wine prefix of its own, so that its wineserver and the
