@@ -17,8 +17,11 @@ WINDOWS_PACKAGES=(g++-mingw-w64-i686-posix googletest wine wine32:i386)
 # Packages for making the Debian package (bash scripts/package.sh):
 # dpkg-shlibdeps and dpkg-buildflags.
 PACKAGE_PACKAGES=(dpkg-dev)
-# The checkers of the installed menu entry, AppStream data and manual page.
-TEST_PACKAGES+=(desktop-file-utils appstream groff-base man-db)
+# The checkers of the installed menu entry, AppStream data and manual page;
+# GLib's launcher (gio) to start the entry as a desktop does, and a headless
+# Wayland compositor with Qt's Wayland plugin for the window's app id.
+TEST_PACKAGES+=(desktop-file-utils appstream groff-base man-db libglib2.0-bin weston
+                qt6-wayland)
 # The checker of the package, and the tool that makes the clean Debian root
 # that the package is tried in.
 PACKAGE_TEST_PACKAGES=(lintian mmdebstrap)
@@ -26,6 +29,24 @@ PACKAGE_TEST_PACKAGES=(lintian mmdebstrap)
 # Another installer (unattended upgrades on a fresh desktop, say) may hold
 # the dpkg lock: wait for it a few minutes rather than fail at once.
 APT_WAIT=(-o DPkg::Lock::Timeout=300)
+# apt-get update waits for no lock, not even with that option: while another
+# update holds the package lists' lock, it is tried again every few seconds.
+APT_LOCK_SECONDS=300
+APT_LOCK_POLL=5
+
+apt_get_update() {
+    local deadline=$((SECONDS + APT_LOCK_SECONDS)) out
+    until out=$("$@" env LC_ALL=C.UTF-8 DEBIAN_FRONTEND=noninteractive \
+        apt-get "${APT_WAIT[@]}" update -qq 2>&1); do
+        if ! grep -q '^E: Could not get lock' <<<"$out" || [ "$SECONDS" -ge "$deadline" ]; then
+            echo "$out" >&2
+            return 1
+        fi
+        echo "Waiting for another apt-get update to finish"
+        sleep "$APT_LOCK_POLL"
+    done
+    [ -z "$out" ] || echo "$out"
+}
 
 # wine32 is an i386 package: the architecture must be known to dpkg before
 # apt can find it.
@@ -62,7 +83,7 @@ ensure_packages() {
         sudo=(sudo)
     fi
     echo "Installing: ${missing[*]}"
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "${APT_WAIT[@]}" update -qq
+    apt_get_update "${sudo[@]}" || return 1
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
         apt-get "${APT_WAIT[@]}" install -y -qq --no-install-recommends "${missing[@]}"
 }
