@@ -21,6 +21,7 @@ FAILURE_DIR=""
 QUILLET=""
 XVFB_PID=""
 OPENBOX_PID=""
+WESTON_PID=""
 QUILLET_PID=""
 MOUNTED_DIR=""
 MAIN_WINDOW=""
@@ -162,6 +163,7 @@ cleanup() {
     stop_child "$OPENBOX_PID"
     # The clipboard helpers end with the display they serve.
     stop_child "$XVFB_PID"
+    stop_child "$WESTON_PID"
     if [[ -n $MOUNTED_DIR ]]; then
         umount "$MOUNTED_DIR" 2>/dev/null || umount -l "$MOUNTED_DIR" || true
     fi
@@ -245,6 +247,23 @@ start_display() {
     # The pointer starts in the screen's centre, which is where the main
     # window opens; park it on the bare root window instead.
     x xdotool mousemove 0 0
+}
+
+# A Wayland compositor instead: weston, headless, its socket in the private
+# runtime directory.
+readonly WAYLAND_SOCKET=wayland-e2e
+
+wayland_ready() {
+    process_gone "$WESTON_PID" && fail "weston ended: $(cat "$E2E_ROOT/weston.log")"
+    [[ -S $XDG_RUNTIME_DIR/$WAYLAND_SOCKET ]]
+}
+
+start_wayland_display() {
+    command -v weston >/dev/null || fail "missing tool: weston (Debian: weston)"
+    weston --backend=headless-backend.so --socket="$WAYLAND_SOCKET" --idle-time=0 --no-config \
+        >"$E2E_ROOT/weston.log" 2>&1 &
+    WESTON_PID=$!
+    wait_for "weston to open its socket" wayland_ready
 }
 
 # Every X client call has a time bound of its own.
