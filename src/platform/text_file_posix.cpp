@@ -459,6 +459,7 @@ std::string KeepOldFile(const std::string& path, const std::string& suffix) {
         return "";
     }
     for (int attempt = 0; attempt < kKeptCopyAttempts; ++attempt) {
+        // Appended, not added up with operator+, as in TemporaryName.
         std::string name = target;
         name.append(suffix);
         if (attempt != 0) {
