@@ -35,8 +35,10 @@ until find_window Quillet NORMAL; do
 done
 log "main window shown after $SECONDS s"
 
-# run.sh execs the program, so the command's process is the program.
-program=$(readlink "/proc/$QUILLET_PID/exe")
+# run.sh execs the program, so the command's process is the program. Its
+# argument list, unlike its exe link, stays readable for a user other than
+# root (the program makes itself undumpable).
+program=$(tr '\0' '\n' <"/proc/$QUILLET_PID/cmdline" | head -n 1)
 [[ $program == "$top/build/release/src/app/quillet" ]] ||
     fail "the run command runs $program, not the build it made"
 no_window Quillet DIALOG || fail "an error box came up at start"
