@@ -399,6 +399,7 @@ type_text() {
 # Coordinates are the main window's designed client coordinates, which
 # start below the menu bar.
 pointer_to() {
+    (($# == 2)) || fail "no pointer point here: QUILLET_E2E_POINTS names none"
     x xdotool mousemove --window "$MAIN_WINDOW" "$1" $(($2 + MENU_BAR_HEIGHT))
 }
 

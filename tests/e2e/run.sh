@@ -14,10 +14,12 @@ readonly EMPTY_ROW='|~||~||~|;'
 # Client-area points: the centres of controls, from the description both
 # builds are made of (form_points writes them as POINT_<name>), and two
 # spots on the bare background.
-[[ -r ${QUILLET_E2E_POINTS:-} ]] ||
-    fail "no pointer points to read (QUILLET_E2E_POINTS: '${QUILLET_E2E_POINTS:-}')"
-# shellcheck source=/dev/null
-. "$QUILLET_E2E_POINTS"
+# A case that points at nothing (the installed menu entry's) runs without them.
+if [[ -n ${QUILLET_E2E_POINTS:-} ]]; then
+    [[ -r $QUILLET_E2E_POINTS ]] || fail "no pointer points to read in $QUILLET_E2E_POINTS"
+    # shellcheck source=/dev/null
+    . "$QUILLET_E2E_POINTS"
+fi
 readonly SERVICE2=("${POINT_Service2[@]}")
 readonly SERVICE6=("${POINT_Service6[@]}")
 readonly PASSWORD1=("${POINT_Password1[@]}")
