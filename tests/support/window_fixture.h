@@ -1,8 +1,8 @@
 #pragma once
 
-#include "temp_dir.h"
 #include "qt/help_window.h"
 #include "qt/main_window.h"
+#include "temp_dir.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
