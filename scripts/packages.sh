@@ -35,15 +35,18 @@ APT_LOCK_SECONDS=300
 APT_LOCK_POLL=5
 
 apt_get_update() {
-    local deadline=$((SECONDS + APT_LOCK_SECONDS)) out
+    # Counted in polls, not read off the clock, so a busy machine cannot cut
+    # the wait short by a try.
+    local retries=$((APT_LOCK_SECONDS / APT_LOCK_POLL)) out
     until out=$("$@" env LC_ALL=C.UTF-8 DEBIAN_FRONTEND=noninteractive \
         apt-get "${APT_WAIT[@]}" update -qq 2>&1); do
-        if ! grep -q '^E: Could not get lock' <<<"$out" || [ "$SECONDS" -ge "$deadline" ]; then
+        if ! grep -q '^E: Could not get lock' <<<"$out" || [ "$retries" -le 0 ]; then
             echo "$out" >&2
             return 1
         fi
         echo "Waiting for another apt-get update to finish"
         sleep "$APT_LOCK_POLL"
+        retries=$((retries - 1))
     done
     [ -z "$out" ] || echo "$out"
 }
