@@ -15,11 +15,9 @@ if [[ -z $quillet ]]; then
     . "$top/scripts/packages.sh"
     ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
     build="$top/build/bench"
-    # GCC 12 warns falsely at -O3 in places; a benchmark build is no place to stop for it.
-    cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DQUILLET_WERROR=OFF \
-        >/dev/null
+    cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
     cmake --build "$build" -j6 --target quillet >/dev/null
-    quillet="$build/src/app/quillet"
+    quillet="$build/src/qt/quillet"
 fi
 quillet=$(realpath "$quillet")
 # shellcheck source=../../tests/e2e/lib.sh

@@ -203,7 +203,10 @@ case_primary_follows_mask() {
     start_quillet
     wait_main_window
     activate "$MAIN_WINDOW"
-    local -r word=(295 66) password2_start=(283 90) password2_end=(398 90)
+    # Into the first word of Password1, and across the whole of Password2.
+    local -r word=($((BOX_Password1[0] + 15)) "${POINT_Password1[1]}")
+    local -r password2_start=($((BOX_Password2[0] + 3)) "${POINT_Password2[1]}")
+    local -r password2_end=($((BOX_Password2[0] + BOX_Password2[2] - 3)) "${POINT_Password2[1]}")
 
     # Masked by the pointer over the background.
     pointer_to "${word[@]}"
