@@ -66,16 +66,22 @@ Found Examine(Win32FileSystem& fs, const std::string& path) {
     return Found::RegularFile;
 }
 
-bool CheckReplaceable(Win32FileSystem& fs, const std::string& path, DWORD* attributes) {
+bool ExistsAsRegularFile(Win32FileSystem& fs, const std::string& path) {
     switch (Examine(fs, path)) {
     case Found::Nothing:
         return false;
     case Found::Other:
-        // No record file, and a save must not put a regular file in its
-        // place.
         Raise(ERROR_ACCESS_DENIED);
     case Found::RegularFile:
         break;
+    }
+    return true;
+}
+
+bool CheckReplaceable(Win32FileSystem& fs, const std::string& path, DWORD* attributes) {
+    // No record file, and a save must not put a regular file in its place.
+    if (!ExistsAsRegularFile(fs, path)) {
+        return false;
     }
     const DWORD status = fs.Attributes(path, attributes);
     if (status == ERROR_FILE_NOT_FOUND) {

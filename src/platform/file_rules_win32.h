@@ -28,6 +28,10 @@ enum class Found { Nothing, RegularFile, Other };
 // raises 3 and a directory 5, as the open for reading would.
 Found Examine(Win32FileSystem& fs, const std::string& path);
 
+// Examine() for a file to be read or replaced: false when nothing is there,
+// 5 raised when it is no regular file.
+bool ExistsAsRegularFile(Win32FileSystem& fs, const std::string& path);
+
 // Refuses a target that the save must not replace; reports whether it
 // exists and gives its attributes.
 bool CheckReplaceable(Win32FileSystem& fs, const std::string& path, DWORD* attributes);

@@ -146,13 +146,8 @@ void TextFileReader::Release() noexcept {
 
 bool TextFileReader::OpenExisting(const std::string& path) {
     Win32FileSystem& fs = CurrentWin32FileSystem();
-    switch (Examine(fs, path)) {
-    case Found::Nothing:
+    if (!ExistsAsRegularFile(fs, path)) {
         return false;
-    case Found::Other:
-        Raise(ERROR_ACCESS_DENIED);
-    case Found::RegularFile:
-        break;
     }
     HANDLE file = INVALID_HANDLE_VALUE;
     // Others may go on reading and writing it: the program holds no lock.
