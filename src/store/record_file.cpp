@@ -59,11 +59,6 @@ private:
     bool done_ = false;
 };
 
-// Set while a load has not come through, and until the first save after a
-// failed one has kept the old file: rows that the load never reached are
-// empty in the table, yet may be whole in the file.
-bool oldFileUnread = false;
-
 } // namespace
 
 std::string DefaultRecordFile() {
@@ -139,7 +134,7 @@ std::string FormatRecordFile(const EntryTable& table) {
 }
 
 void LoadRecordFile(EntryTable& table) {
-    oldFileUnread = true;
+    table.SetOldFileUnread(true);
     table.SetMaskFromFile(kMaskFalse);
     platform::TextFileReader file;
     if (!file.OpenExisting(kRecordFileName)) {
@@ -163,11 +158,7 @@ void LoadRecordFile(EntryTable& table) {
     }
     markReset.Done();
     file.Close();
-    oldFileUnread = false;
-}
-
-bool OldFileUnread() {
-    return oldFileUnread;
+    table.SetOldFileUnread(false);
 }
 
 void SaveRecordFile(EntryTable& table) {
@@ -179,9 +170,9 @@ void SaveRecordFile(EntryTable& table) {
     if (content.size() > platform::kTextFileSizeLimit) {
         throw platform::IoError(platform::kFileTooLargeCode);
     }
-    if (oldFileUnread) {
+    if (table.OldFileUnread()) {
         platform::KeepOldFile(kRecordFileName, kUnreadSuffix);
-        oldFileUnread = false;
+        table.SetOldFileUnread(false);
     }
     platform::ReplaceTextFile(kRecordFileName, content);
 }

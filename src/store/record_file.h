@@ -40,13 +40,10 @@ std::string FormatRecordFile(const EntryTable& table);
 // on when the file's first line is "TRUE". A failed step raises the I/O error.
 void LoadRecordFile(EntryTable& table);
 
-// Whether the last load failed and no save has kept the file it left unread.
-bool OldFileUnread();
-
 // Writes the whole table back: the plain passwords, also when the mask is on.
-// After a failed load, the first save keeps the old file beside the new one
-// (kUnreadSuffix). Content larger than a load takes is refused with code 223.
-// A failed step raises the I/O error and leaves the file as it was.
+// After a failed load (the table's OldFileUnread), the first save keeps the
+// old file beside the new one (kUnreadSuffix). Content larger than a load takes is refused with
+// code 223. A failed step raises the I/O error and leaves the file as it was.
 void SaveRecordFile(EntryTable& table);
 
 } // namespace store

@@ -52,7 +52,7 @@ TEST(FailedLoad, TheFirstSaveAfterItKeepsTheOldFileBesideTheNewOne) {
             old = ReadFileBytes("Password.Txt");
             EXPECT_EQ(LoadCode(table), code) << c.name;
         }
-        EXPECT_TRUE(store::OldFileUnread()) << c.name;
+        EXPECT_TRUE(table.OldFileUnread()) << c.name;
         table.SetService(3, "typed after the error");
         store::SaveRecordFile(table);
         EXPECT_EQ(ReadFileBytes("Password.Txt.unread.1"), old) << c.name;
@@ -62,7 +62,7 @@ TEST(FailedLoad, TheFirstSaveAfterItKeepsTheOldFileBesideTheNewOne) {
         store::SaveRecordFile(table);
         EXPECT_EQ(dir.Listing(), "Password.Txt Password.Txt.unread Password.Txt.unread.1")
             << c.name;
-        EXPECT_FALSE(store::OldFileUnread());
+        EXPECT_FALSE(table.OldFileUnread());
     }
 }
 
@@ -74,6 +74,28 @@ TEST(FailedLoad, ALoadThatCameThroughKeepsNothing) {
     store::SaveRecordFile(table);
     EXPECT_EQ(dir.Listing(), "Password.Txt");
     EXPECT_EQ(ReadFileBytes("Password.Txt"), kHeld);
+}
+
+// What a failed load leaves to the next save is the table's own: another
+// table in the same process neither sees it nor clears it.
+TEST(FailedLoad, TheUnreadMarkBelongsToTheTableThatFailedToLoad) {
+    TempWorkDir dir;
+    WriteFileBytes("Password.Txt", kHeld);
+    MaskingTable failed;
+    {
+        ScopedFileFaults faults;
+        const int code = faults.FailRead(1);
+        EXPECT_EQ(LoadCode(failed), code);
+    }
+    MaskingTable loaded;
+    store::LoadRecordFile(loaded);
+    EXPECT_TRUE(failed.OldFileUnread());
+    EXPECT_FALSE(loaded.OldFileUnread());
+    store::SaveRecordFile(loaded);
+    EXPECT_EQ(dir.Listing(), "Password.Txt");
+    store::SaveRecordFile(failed);
+    EXPECT_EQ(ReadFileBytes("Password.Txt.unread"), kHeld);
+    EXPECT_FALSE(failed.OldFileUnread());
 }
 
 TEST(FailedLoad, AFailedSaveAfterItStillLeavesTheOldFileKept) {

@@ -1,0 +1,118 @@
+#include "platform/file_rules_posix.h"
+
+#include "platform/file_names.h"
+#include "platform/io_error.h"
+
+#include <cerrno>
+#include <ctime>
+#include <unistd.h>
+#include <vector>
+
+namespace platform {
+namespace {
+
+constexpr int kMaxLinkDepth = 40;
+
+// The kernel's protected_symlinks rule, kept whether the kernel has it on or
+// not: in a sticky world-writable directory such as /tmp, a link is followed
+// only when it belongs to us or to the directory's owner, so another user
+// cannot point our file at one of theirs or at one of ours.
+void CheckLinkMayBeFollowed(FileSystem& fs, const std::string& link, const struct stat& info) {
+    struct stat directory {};
+    ThrowIfFailed(fs.Stat(DirectoryOf(link), &directory));
+    const bool stickyAndWorldWritable =
+        (directory.st_mode & S_ISVTX) != 0 && (directory.st_mode & S_IWOTH) != 0;
+    if (stickyAndWorldWritable && info.st_uid != ::geteuid() && info.st_uid != directory.st_uid) {
+        RaiseIoError(EACCES);
+    }
+}
+
+} // namespace
+
+void ThrowIfFailed(long result) {
+    if (result < 0) {
+        RaiseIoError(static_cast<int>(-result));
+    }
+}
+
+std::string DirectoryOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string ResolveLinks(FileSystem& fs, std::string path) {
+    for (int depth = 0; depth < kMaxLinkDepth; ++depth) {
+        struct stat info {};
+        const int status = fs.Lstat(path, &info);
+        if (status == -ENOENT) {
+            return path;
+        }
+        ThrowIfFailed(status);
+        if (!S_ISLNK(info.st_mode)) {
+            return path;
+        }
+        CheckLinkMayBeFollowed(fs, path, info);
+        std::string target;
+        ThrowIfFailed(fs.ReadLink(path, &target));
+        if (!target.empty() && target.front() != '/') {
+            const size_t slash = path.rfind('/');
+            if (slash != std::string::npos) {
+                target = path.substr(0, slash + 1) + target;
+            }
+        }
+        path = target;
+    }
+    RaiseIoError(ELOOP);
+}
+
+bool CheckReplaceable(FileSystem& fs, const std::string& path, struct stat* info) {
+    const int status = fs.Stat(path, info);
+    if (status == -ENOENT) {
+        return false;
+    }
+    ThrowIfFailed(status);
+    if (S_ISDIR(info->st_mode)) {
+        RaiseIoError(EISDIR);
+    }
+    // A FIFO, socket or device is no record file, and a save must not put
+    // a regular file in its place.
+    if (!S_ISREG(info->st_mode)) {
+        RaiseIoError(EACCES);
+    }
+    // No write bit at all stands for the read-only attribute, which holds
+    // for root too, whom access() would let through.
+    if ((info->st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+        RaiseIoError(EACCES);
+    }
+    ThrowIfFailed(fs.Access(path, W_OK));
+    return true;
+}
+
+// Temporary files of this target, ours, and untouched for long enough that
+// no running copy of the program can still be writing them. Best effort: a
+// leftover that cannot be removed must not stop the save.
+void RemoveStaleTemporaries(FileSystem& fs, const std::string& target) {
+    std::vector<std::string> names;
+    if (fs.ListDirectory(DirectoryOf(target), &names) < 0) {
+        return;
+    }
+    const std::string directory = DirectoryPartOf(target, kSeparators);
+    const std::string base = BaseNameOf(target, kSeparators);
+    const std::time_t now = std::time(nullptr);
+    for (const std::string& name : names) {
+        if (!IsTemporaryNameOf(name, base)) {
+            continue;
+        }
+        const std::string path = directory + name;
+        struct stat info {};
+        if (fs.Lstat(path, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
+            now - info.st_mtime >= kStaleTemporarySeconds) {
+            fs.Unlink(path);
+        }
+    }
+}
+
+} // namespace platform
