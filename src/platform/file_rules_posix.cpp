@@ -4,6 +4,8 @@
 #include "platform/io_error.h"
 
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <ctime>
 #include <unistd.h>
 #include <vector>
@@ -25,6 +27,19 @@ void CheckLinkMayBeFollowed(FileSystem& fs, const std::string& link, const struc
     if (stickyAndWorldWritable && info.st_uid != ::geteuid() && info.st_uid != directory.st_uid) {
         RaiseIoError(EACCES);
     }
+}
+
+// Whether the process that wrote a temporary file has ended. Our own id
+// counts as ended: this process writes no temporary file while it looks. A
+// process of another user answers EPERM and counts as running.
+bool WriterGone(unsigned long writer) {
+    if (writer == static_cast<unsigned long>(::getpid())) {
+        return true;
+    }
+    if (writer > static_cast<unsigned long>(INT_MAX)) {
+        return false;
+    }
+    return ::kill(static_cast<pid_t>(writer), 0) == -1 && errno == ESRCH;
 }
 
 } // namespace
@@ -91,9 +106,10 @@ bool CheckReplaceable(FileSystem& fs, const std::string& path, struct stat* info
     return true;
 }
 
-// Temporary files of this target, ours, and untouched for long enough that
-// no running copy of the program can still be writing them. Best effort: a
-// leftover that cannot be removed must not stop the save.
+// Temporary files of this target, ours, regular, and left over: their
+// writer gone or untouched for long enough that no running copy of the
+// program can still be writing them. Best effort: a leftover that cannot be
+// removed must not stop the save or the load.
 void RemoveStaleTemporaries(FileSystem& fs, const std::string& target) {
     std::vector<std::string> names;
     if (fs.ListDirectory(DirectoryOf(target), &names) < 0) {
@@ -103,13 +119,15 @@ void RemoveStaleTemporaries(FileSystem& fs, const std::string& target) {
     const std::string base = BaseNameOf(target, kSeparators);
     const std::time_t now = std::time(nullptr);
     for (const std::string& name : names) {
-        if (!IsTemporaryNameOf(name, base)) {
+        const TemporaryNameInfo info = ReadTemporaryName(name, base);
+        if (!info.ours) {
             continue;
         }
         const std::string path = directory + name;
-        struct stat info {};
-        if (fs.Lstat(path, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
-            now - info.st_mtime >= kStaleTemporarySeconds) {
+        struct stat status {};
+        if (fs.Lstat(path, &status) == 0 && S_ISREG(status.st_mode) &&
+            status.st_uid == ::geteuid() &&
+            IsLeftOver(info, static_cast<long long>(now - status.st_mtime), WriterGone)) {
             fs.Unlink(path);
         }
     }

@@ -28,7 +28,8 @@ std::string ResolveLinks(FileSystem& fs, std::string path);
 // exists, with its status in `info`.
 bool CheckReplaceable(FileSystem& fs, const std::string& path, struct stat* info);
 
-// Removes what saves that were killed left behind beside `target`.
+// Removes what saves that were killed left behind beside `target`: ours by
+// name and owner, whose writer is gone or which are stale.
 void RemoveStaleTemporaries(FileSystem& fs, const std::string& target);
 
 } // namespace platform

@@ -80,8 +80,14 @@ void CreateTextFile(const std::string& path, const std::string& content);
 std::string KeepOldFile(const std::string& path, const std::string& suffix);
 
 // Removes the temporary file of a save in progress, if one has a name yet.
-// Async-signal-safe: for the handlers of the signals that end the program.
+// Async-signal-safe: for the handlers of the signals that end the program
+// (SIGTERM, SIGHUP, SIGINT), which a save holds back while it names one.
 void RemoveSaveTemporary() noexcept;
+
+// Removes, beside `path` (through a symlink, its target), the temporary files
+// that saves of this user left when they were killed: those whose writer has
+// ended, at once, and any untouched for a quarter of an hour. Best effort.
+void RemoveLeftoverTemporaries(const std::string& path) noexcept;
 
 // Replaces the content of `path` with `content` so that the old file is
 // never emptied or cut short: the new bytes go to a temporary file beside the

@@ -9,8 +9,10 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 #include <vector>
 
@@ -36,6 +38,31 @@ void ClearPendingTemporary() {
     hasPendingTemporary.store(false);
 }
 
+// Holds back the signals that end the program (SIGTERM, SIGHUP, SIGINT) while
+// it lives. A temporary name made meanwhile is recorded before one of them is
+// handled, so that the handler removes it whatever the instant it came.
+class EndingSignalsHeld {
+public:
+    EndingSignalsHeld() {
+        sigset_t ending;
+        sigemptyset(&ending);
+        for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+            sigaddset(&ending, signal);
+        }
+        pthread_sigmask(SIG_BLOCK, &ending, &previous_);
+    }
+    ~EndingSignalsHeld() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+    EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+    EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+private:
+    sigset_t previous_{};
+};
+
+unsigned long ThisProcess() {
+    return static_cast<unsigned long>(::getpid());
+}
+
 void WriteAll(FileSystem& fs, int fd, std::string_view content) {
     size_t written = 0;
     while (written < content.size()) {
@@ -53,16 +80,18 @@ void WriteAll(FileSystem& fs, int fd, std::string_view content) {
 
 int CreateTemporary(FileSystem& fs, const std::string& target, std::string* name) {
     int fd = -1;
-    *name = UnderFreshTemporaryName(target, kSeparators, [&](const std::string& candidate) {
-        fd = fs.Open(candidate, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                     S_IRUSR | S_IWUSR);
-        if (fd == -EEXIST) {
-            return false;
-        }
-        ThrowIfFailed(fd);
-        SetPendingTemporary(candidate);
-        return true;
-    });
+    *name = UnderFreshTemporaryName(
+        target, kSeparators, ThisProcess(), [&](const std::string& candidate) {
+            const EndingSignalsHeld held;
+            fd = fs.Open(candidate, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                         S_IRUSR | S_IWUSR);
+            if (fd == -EEXIST) {
+                return false;
+            }
+            ThrowIfFailed(fd);
+            SetPendingTemporary(candidate);
+            return true;
+        });
     if (name->empty()) {
         RaiseIoError(EEXIST);
     }
@@ -84,8 +113,9 @@ int OpenNameless(FileSystem& fs, const std::string& target) {
 // false when no link can be made, and the save must use a named file.
 bool NameTemporary(FileSystem& fs, int fd, const std::string& target, std::string* name) {
     bool linked = false;
-    const std::string tried =
-        UnderFreshTemporaryName(target, kSeparators, [&](const std::string& candidate) {
+    const std::string tried = UnderFreshTemporaryName(
+        target, kSeparators, ThisProcess(), [&](const std::string& candidate) {
+            const EndingSignalsHeld held;
             const int status = fs.LinkOpenFile(fd, candidate);
             linked = status == 0;
             if (linked) {
@@ -313,6 +343,15 @@ std::string KeepOldFile(const std::string& path, const std::string& suffix) {
 void RemoveSaveTemporary() noexcept {
     if (hasPendingTemporary.load()) {
         ::unlink(pendingTemporary);
+    }
+}
+
+void RemoveLeftoverTemporaries(const std::string& path) noexcept {
+    try {
+        FileSystem& fs = CurrentFileSystem();
+        RemoveStaleTemporaries(fs, ResolveLinks(fs, path));
+    } catch (...) {
+        // Best effort: the next save tries again.
     }
 }
 

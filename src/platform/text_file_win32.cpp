@@ -76,15 +76,16 @@ void WriteTemporary(Win32FileSystem& fs, HANDLE file, const std::string& content
 
 HANDLE CreateTemporary(Win32FileSystem& fs, const std::string& target, std::string* name) {
     HANDLE file = INVALID_HANDLE_VALUE;
-    *name = UnderFreshTemporaryName(target, kSeparators, [&](const std::string& candidate) {
-        DWORD status = ERROR_SUCCESS;
-        file = CreateExclusive(fs, candidate, &status);
-        if (IsExists(status)) {
-            return false;
-        }
-        Check(status);
-        return true;
-    });
+    *name = UnderFreshTemporaryName(target, kSeparators, GetCurrentProcessId(),
+                                    [&](const std::string& candidate) {
+                                        DWORD status = ERROR_SUCCESS;
+                                        file = CreateExclusive(fs, candidate, &status);
+                                        if (IsExists(status)) {
+                                            return false;
+                                        }
+                                        Check(status);
+                                        return true;
+                                    });
     if (name->empty()) {
         Raise(ERROR_FILE_EXISTS);
     }
@@ -239,6 +240,14 @@ std::string KeepOldFile(const std::string& path, const std::string& suffix) {
 // covers those ends; the next save removes what a power loss left.
 void RemoveSaveTemporary() noexcept {}
 
+void RemoveLeftoverTemporaries(const std::string& path) noexcept {
+    try {
+        RemoveStaleTemporaries(CurrentWin32FileSystem(), path);
+    } catch (...) {
+        // Best effort: the next save tries again.
+    }
+}
+
 void ReplaceTextFile(const std::string& path, const std::string& content) {
     Win32FileSystem& fs = CurrentWin32FileSystem();
     DWORD oldAttributes = 0;
@@ -253,14 +262,18 @@ void ReplaceTextFile(const std::string& path, const std::string& content) {
         }
     });
     OpenHandle file(fs, CreateTemporary(fs, path, &temporary), INVALID_HANDLE_VALUE);
+    // By name, so before the deletion mark, which lets nobody open the file
+    // again; neither needs the access that the file shares with nobody.
     if (exists) {
         KeepOldSecurity(fs, path, temporary);
+        if ((oldAttributes & kKeptAttributes) != 0) {
+            fs.SetAttributes(temporary, oldAttributes & kKeptAttributes);
+        }
     }
     WriteTemporary(fs, file.Get(), content);
+    // Nothing between the close and the move: the file is unmarked from
+    // there until it has the target's name.
     Check(file.Close());
-    if (exists && (oldAttributes & kKeptAttributes) != 0) {
-        fs.SetAttributes(temporary, oldAttributes & kKeptAttributes);
-    }
     // Atomic on NTFS: readers see the old file or the new one, never a
     // mixture, and the write-through returns only once the move is on the
     // disk.

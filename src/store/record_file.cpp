@@ -188,6 +188,9 @@ void LoadRecordFile(EntryTable& table) {
     markReset.Done();
     file.Close();
     table.SetOldFileUnread(false);
+    // What saves of earlier runs left when they were killed holds
+    // passwords: a start removes it at once where its writer is gone.
+    platform::RemoveLeftoverTemporaries(kRecordFileName);
 }
 
 void SaveRecordFile(EntryTable& table) {

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <random>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -203,6 +204,148 @@ TEST(Temporaries, ASignalEndDuringASaveRemovesItsTemporary) {
             EXPECT_EQ(dir.Listing(), "target") << StepName(step) << ", nameless " << nameless;
         }
     }
+}
+
+// Every instant of a save, with or without a nameless file: before each call
+// of the seam and as each returns, where a signal that came during the call
+// is handled. The signals are held back while a name is made and recorded,
+// so the handler always knows what to remove.
+TEST(Temporaries, ASignalEndAtAnyInstantOfASaveLeavesNoCopy) {
+    for (const bool nameless : {true, false}) {
+        int calls = 0;
+        {
+            TempWorkDir dir;
+            WriteFileBytes("target", "old");
+            FaultyFileSystem counting;
+            counting.withoutTmpfile = !nameless;
+            counting.beforeCall = [&](Step) {
+                ++calls;
+            };
+            platform::ScopedFileSystem scope(counting);
+            platform::ReplaceTextFile("target", "secret");
+        }
+        ASSERT_GT(calls, 0);
+        for (int at = 1; at <= calls; ++at) {
+            for (const bool asItReturns : {false, true}) {
+                TempWorkDir dir;
+                WriteFileBytes("target", "old");
+                Step stopped = Step::Open;
+                const int status = InChild([&] {
+                    std::signal(SIGTERM, RemoveAndEnd);
+                    FaultyFileSystem faulty;
+                    faulty.withoutTmpfile = !nameless;
+                    int seen = 0;
+                    const auto hook = [&](Step step) {
+                        if (++seen == at) {
+                            stopped = step;
+                            raise(SIGTERM);
+                        }
+                    };
+                    (asItReturns ? faulty.afterCall : faulty.beforeCall) = hook;
+                    platform::ScopedFileSystem scope(faulty);
+                    platform::ReplaceTextFile("target", "secret");
+                });
+                const std::string where = std::string(asItReturns ? "as call " : "before call ") +
+                                          std::to_string(at) + (nameless ? ", nameless" : "");
+                ASSERT_TRUE(WIFEXITED(status)) << where;
+                const std::string left = ReadFileBytes("target");
+                EXPECT_TRUE(left == "old" || left == "secret") << where;
+                EXPECT_EQ(dir.Listing(), "target") << where;
+            }
+        }
+    }
+}
+
+// Two copies saving in one directory, ended by SIGTERM at random instants:
+// whatever the instant, the file is one copy's whole content and nothing
+// else is left.
+TEST(Temporaries, SignalEndsAmidConcurrentSavesLeaveNothing) {
+    TempWorkDir dir;
+    const std::string contents[] = {std::string(8192, 'a'), std::string(8192, 'b')};
+    WriteFileBytes("target", contents[0]);
+    std::mt19937 generator(20261224);
+    std::uniform_int_distribution<int> pause(0, 3000);
+    for (int round = 0; round < 120; ++round) {
+        pid_t children[2];
+        for (int i = 0; i < 2; ++i) {
+            children[i] = fork();
+            if (children[i] == 0) {
+                std::signal(SIGTERM, RemoveAndEnd);
+                for (;;) {
+                    platform::ReplaceTextFile("target", contents[i]);
+                }
+            }
+        }
+        usleep(static_cast<useconds_t>(pause(generator)));
+        for (const pid_t child : children) {
+            kill(child, SIGTERM);
+        }
+        for (const pid_t child : children) {
+            int status = 0;
+            waitpid(child, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status)) << "round " << round;
+        }
+        const std::string left = ReadFileBytes("target");
+        ASSERT_TRUE(left == contents[0] || left == contents[1]) << "round " << round;
+        ASSERT_EQ(dir.Listing(), "target") << "round " << round;
+    }
+}
+
+// A start removes at once what killed saves of ours left, where the name
+// says that its writer is gone; the rest waits for the quarter of an hour.
+TEST(Temporaries, AStartRemovesAtOnceThoseWhoseWriterIsGone) {
+    const pid_t ended = fork();
+    if (ended == 0) {
+        _exit(0);
+    }
+    waitpid(ended, nullptr, 0);
+    const std::string gone = std::to_string(ended);
+    const std::string self = std::to_string(getpid());
+    const struct {
+        std::string name;
+        int age;
+        bool otherOwner;
+        bool asDirectory;
+        bool removed;
+    } files[] = {
+        {".target.abcd1234." + gone + ".tmp", 0, false, false, true},
+        // This process writes none while it looks: one with its id is left.
+        {".target.abcd1234." + self + ".tmp", 0, false, false, true},
+        {".target.abcd1234.1.tmp", 0, false, false, false}, // its writer runs
+        {".target.abcd1234.1.tmp.x", 3600, false, false, false},
+        {".target.abcd5678.1.tmp", 3600, false, false, true}, // stale all the same
+        {".target.abcd1234.tmp", 60, false, false, false},    // names no writer
+        {".target.abcd1234.0" + gone + ".tmp", 0, false, false, false},
+        {".target.abcd1234." + gone + "x.tmp", 0, false, false, false},
+        {".targetx.abcd1234." + gone + ".tmp", 0, false, false, false},
+        {".target.abcd9999." + gone + ".tmp", 0, false, true, false},
+        {".target.abcd0000." + gone + ".tmp", 0, true, false, false}, // not ours
+    };
+    const bool root = geteuid() == 0;
+    TempWorkDir dir;
+    WriteFileBytes("target", "old");
+    for (const auto& f : files) {
+        if (f.otherOwner && !root) {
+            continue;
+        }
+        if (f.asDirectory) {
+            fs::create_directory(f.name);
+        } else {
+            WriteFileBytes(f.name, "secret");
+        }
+        if (f.otherOwner) {
+            ASSERT_EQ(chown(f.name.c_str(), kOtherUser, kOtherUser), 0);
+        }
+        Age(f.name, f.age);
+    }
+    platform::RemoveLeftoverTemporaries("target");
+    for (const auto& f : files) {
+        if (f.otherOwner && !root) {
+            continue;
+        }
+        EXPECT_EQ(fs::exists(f.name), !f.removed) << f.name;
+    }
+    EXPECT_EQ(ReadFileBytes("target"), "old");
 }
 
 TEST(Temporaries, AFileSizeLimitIsAnIoError223AndLeavesNothing) {
