@@ -15,16 +15,18 @@ namespace {
 
 constexpr int kMaxLinkDepth = 40;
 
-// The kernel's protected_symlinks rule, kept whether the kernel has it on or
-// not: in a sticky world-writable directory such as /tmp, a link is followed
-// only when it belongs to us or to the directory's owner, so another user
-// cannot point our file at one of theirs or at one of ours.
-void CheckLinkMayBeFollowed(FileSystem& fs, const std::string& link, const struct stat& info) {
+// The kernel's protected_symlinks and protected_regular rules, kept whether
+// the kernel has them on or not: in a sticky world-writable directory such
+// as /tmp, a link is followed, and a regular file read or replaced, only when
+// it belongs to us or to the directory's owner. So another user can neither
+// point our file at one of theirs or at one of ours, nor plant a file that
+// feeds our load or receives our passwords with its own owner and mode.
+void CheckOwnerMayBeTrusted(FileSystem& fs, const std::string& path, uid_t owner) {
     struct stat directory {};
-    ThrowIfFailed(fs.Stat(DirectoryOf(link), &directory));
+    ThrowIfFailed(fs.Stat(DirectoryOf(path), &directory));
     const bool stickyAndWorldWritable =
         (directory.st_mode & S_ISVTX) != 0 && (directory.st_mode & S_IWOTH) != 0;
-    if (stickyAndWorldWritable && info.st_uid != ::geteuid() && info.st_uid != directory.st_uid) {
+    if (stickyAndWorldWritable && owner != ::geteuid() && owner != directory.st_uid) {
         RaiseIoError(EACCES);
     }
 }
@@ -43,6 +45,10 @@ bool WriterGone(unsigned long writer) {
 }
 
 } // namespace
+
+void CheckFileMayBeUsed(FileSystem& fs, const std::string& path, const struct stat& info) {
+    CheckOwnerMayBeTrusted(fs, path, info.st_uid);
+}
 
 void ThrowIfFailed(long result) {
     if (result < 0) {
@@ -69,7 +75,7 @@ std::string ResolveLinks(FileSystem& fs, std::string path) {
         if (!S_ISLNK(info.st_mode)) {
             return path;
         }
-        CheckLinkMayBeFollowed(fs, path, info);
+        CheckOwnerMayBeTrusted(fs, path, info.st_uid);
         std::string target;
         ThrowIfFailed(fs.ReadLink(path, &target));
         if (!target.empty() && target.front() != '/') {
@@ -97,6 +103,7 @@ bool CheckReplaceable(FileSystem& fs, const std::string& path, struct stat* info
     if (!S_ISREG(info->st_mode)) {
         RaiseIoError(EACCES);
     }
+    CheckFileMayBeUsed(fs, path, *info);
     // No write bit at all stands for the read-only attribute, which holds
     // for root too, whom access() would let through.
     if ((info->st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {

@@ -231,6 +231,7 @@ bool TextFileReader::OpenExisting(const std::string& path) {
     if (!S_ISREG(info.st_mode)) {
         RaiseIoError(EACCES);
     }
+    CheckFileMayBeUsed(fs, target, info);
     SizeBufferFor(static_cast<std::uint64_t>(std::max<off_t>(info.st_size, 0)));
     return true;
 }
@@ -323,6 +324,8 @@ std::string KeepOldFile(const std::string& path, const std::string& suffix) {
     if (!S_ISREG(info.st_mode)) {
         return "";
     }
+    // Not even a copy of a file planted by another user.
+    CheckFileMayBeUsed(fs, target, info);
     const std::string name = UnderFreshKeptName(target, suffix, [&](const std::string& candidate) {
         // A second name costs nothing and keeps the old file exactly, mode
         // and owner included; the rename of the save then parts the two.

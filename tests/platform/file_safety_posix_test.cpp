@@ -5,6 +5,7 @@
 #include "platform/text_file.h"
 #include "temp_dir.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -20,6 +21,7 @@
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -421,6 +423,93 @@ TEST(StickyDirectory, ALinkIsFollowedOnlyWhenOursOrTheDirectorysOwners) {
         }
         EXPECT_TRUE(fs::is_symlink("shared/file")) << c.name;
         EXPECT_EQ(dir.Listing(), "shared victim") << c.name;
+    }
+}
+
+// --- regular files in sticky world-writable directories -------------------
+
+std::string NamesIn(const std::string& directory) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(directory)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    std::string joined;
+    for (const auto& name : names) {
+        joined += (joined.empty() ? "" : " ") + name;
+    }
+    return joined;
+}
+
+// A file that another user left in /tmp-like directories is not ours: it
+// neither feeds a load nor receives a save, and no copy of it is kept.
+// Through the seam, with the owners that it reports.
+TEST(StickyDirectory, AFileIsUsedOnlyWhenOursOrTheDirectorysOwners) {
+    const uid_t self = geteuid();
+    const struct {
+        const char* name;
+        mode_t directoryMode;
+        uid_t directoryOwner;
+        uid_t fileOwner;
+        bool used;
+    } cases[] = {
+        {"another user's file in /tmp-like", 01777, self, kOtherUser, false},
+        {"a third user's file", 01777, kOtherUser, kThirdUser, false},
+        {"the directory owner's file", 01777, kOtherUser, kOtherUser, true},
+        {"our file in another's directory", 01777, kOtherUser, self, true},
+        {"not sticky", 0777, self, kOtherUser, true},
+        {"sticky, not world-writable", 01775, self, kOtherUser, true},
+    };
+    for (const auto& c : cases) {
+        TempWorkDir dir;
+        fs::create_directory("shared");
+        WriteFileBytes("shared/file", "theirs");
+        ASSERT_EQ(chmod("shared", c.directoryMode), 0);
+        FaultyFileSystem faulty;
+        faulty.editStatus = [&](struct stat* info) {
+            info->st_uid = S_ISDIR(info->st_mode) ? c.directoryOwner : c.fileOwner;
+        };
+        platform::ScopedFileSystem scope(faulty);
+        const int expected = c.used ? 0 : 5;
+        EXPECT_EQ(LoadCode("shared/file"), expected) << c.name;
+        EXPECT_EQ(CodeOf([] { platform::KeepOldFile("shared/file", ".kept"); }), expected)
+            << c.name;
+        EXPECT_EQ(CodeOf([] { platform::ReplaceTextFile("shared/file", "ours"); }), expected)
+            << c.name;
+        EXPECT_EQ(ReadFileBytes("shared/file"), c.used ? "ours" : "theirs") << c.name;
+        ASSERT_EQ(chmod("shared", 0700), 0);
+        EXPECT_EQ(NamesIn("shared"), c.used ? "file file.kept" : "file") << c.name;
+    }
+}
+
+// The same on the real file system as root, the user whom a planted file
+// would serve best: refused there, and elsewhere a save keeps the old
+// file's owner and mode as before.
+TEST(StickyDirectory, APlantedFileNeverReceivesRootsPasswords) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "files owned by other users need root";
+    }
+    for (const bool sticky : {true, false}) {
+        TempWorkDir dir;
+        fs::create_directory("shared");
+        ASSERT_EQ(chmod("shared", sticky ? 01777 : 0777), 0);
+        WriteFileBytes("shared/Password.Txt", "planted");
+        ASSERT_EQ(chown("shared/Password.Txt", kOtherUser, kOtherUser), 0);
+        ASSERT_EQ(chmod("shared/Password.Txt", 0644), 0);
+        const int code = CodeOf([] { platform::ReplaceTextFile("shared/Password.Txt", "root's"); });
+        struct stat info {};
+        ASSERT_EQ(stat("shared/Password.Txt", &info), 0);
+        EXPECT_EQ(info.st_uid, kOtherUser);
+        EXPECT_EQ(info.st_mode & 07777, 0644u);
+        if (sticky) {
+            EXPECT_EQ(LoadCode("shared/Password.Txt"), 5);
+            EXPECT_EQ(code, 5);
+            EXPECT_EQ(ReadFileBytes("shared/Password.Txt"), "planted");
+        } else {
+            EXPECT_EQ(code, 0);
+            EXPECT_EQ(ReadFileBytes("shared/Password.Txt"), "root's");
+        }
+        EXPECT_EQ(NamesIn("shared"), "Password.Txt");
     }
 }
 

@@ -29,6 +29,13 @@ template <typename Result> Result FaultyFileSystem::Done(Step step, Result resul
     return result;
 }
 
+int FaultyFileSystem::Edited(int result, struct stat* info) const {
+    if (result == 0 && editStatus) {
+        editStatus(info);
+    }
+    return result;
+}
+
 bool FaultyFileSystem::Fails(Step step, int* err) {
     if (beforeCall) {
         beforeCall(step);
@@ -89,17 +96,19 @@ int FaultyFileSystem::Unlink(const std::string& path) {
 
 int FaultyFileSystem::Stat(const std::string& path, struct stat* info) {
     int err = 0;
-    return Fails(Step::Stat, &err) ? -err : Done(Step::Stat, Real().Stat(path, info));
+    return Fails(Step::Stat, &err) ? -err : Done(Step::Stat, Edited(Real().Stat(path, info), info));
 }
 
 int FaultyFileSystem::Fstat(int fd, struct stat* info) {
     int err = 0;
-    return Fails(Step::Fstat, &err) ? -err : Done(Step::Fstat, Real().Fstat(fd, info));
+    return Fails(Step::Fstat, &err) ? -err
+                                    : Done(Step::Fstat, Edited(Real().Fstat(fd, info), info));
 }
 
 int FaultyFileSystem::Lstat(const std::string& path, struct stat* info) {
     int err = 0;
-    return Fails(Step::Lstat, &err) ? -err : Done(Step::Lstat, Real().Lstat(path, info));
+    return Fails(Step::Lstat, &err) ? -err
+                                    : Done(Step::Lstat, Edited(Real().Lstat(path, info), info));
 }
 
 int FaultyFileSystem::ReadLink(const std::string& path, std::string* target) {
