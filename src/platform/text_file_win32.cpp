@@ -97,9 +97,19 @@ HANDLE CreateTemporary(Win32FileSystem& fs, const std::string& target, std::stri
 // its own owner-only DACL, the safer of the two.
 void KeepOldSecurity(Win32FileSystem& fs, const std::string& from, const std::string& to) {
     std::vector<unsigned char> descriptor;
-    if (fs.GetSecurity(from, DACL_SECURITY_INFORMATION, &descriptor) == ERROR_SUCCESS) {
-        fs.SetSecurity(to, DACL_SECURITY_INFORMATION, descriptor.data());
+    if (fs.GetSecurity(from, DACL_SECURITY_INFORMATION, &descriptor) != ERROR_SUCCESS) {
+        return;
     }
+    // An old file for the user alone needs nothing of its own: the new one
+    // is, and under Wine a DACL set afresh would give the Unix group the
+    // user's bits.
+    std::vector<unsigned char> user;
+    if (ReadTokenUser(&user) &&
+        GrantsOnlyUserAndSystem(descriptor.data(),
+                                reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid)) {
+        return;
+    }
+    fs.SetSecurity(to, DACL_SECURITY_INFORMATION, descriptor.data());
 }
 
 // Copies the regular file `from` to the new file `to`, which gets the
