@@ -8,6 +8,7 @@
 //
 // "named" refuses nameless files, as a file system without O_TMPFILE does.
 #include "platform/file_system.h"
+#include "platform/io_error.h"
 #include "platform/text_file.h"
 
 #include <cerrno>
@@ -98,6 +99,12 @@ int main(int argc, char** argv) {
                                            : platform::PosixFileSystem());
     const std::string content = Content(argv[2][0]);
     for (;;) {
-        platform::ReplaceTextFile("Password.Txt", content);
+        try {
+            platform::ReplaceTextFile("Password.Txt", content);
+        } catch (const platform::IoError&) {
+            // The other copy's save was in the way (under Wine a move over
+            // a file being replaced is refused): a failed save, as in the
+            // program, and the next one follows.
+        }
     }
 }
