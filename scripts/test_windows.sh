@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The Windows stage of the tests: cross-builds Quillet with its tests for
-# 32-bit Windows and runs them under Wine: the core suites, the window tests
-# and the end-to-end cases against quillet.exe. Wine runs as a
+# The Windows stage of the tests: builds the release quillet.exe with the
+# README's command, cross-builds the tests for 32-bit Windows beside it and
+# runs them under Wine: the core suites, the window tests and the end-to-end
+# cases against that release quillet.exe. Wine runs as a
 # user other than root (as root it ignores the read-only attribute), in a
 # private prefix made fresh for the run, with one wineserver started before
 # the suites so that they do not each pay Wine's start-up. Where root can
@@ -16,14 +17,41 @@ ensure_i386_architecture
 ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}"
 
 started=$(date +%s)
-build="$top/build/windows"
-cmake -S "$top" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/toolchains/i686-w64-mingw32.cmake" \
-    -DCMAKE_BUILD_TYPE=Release >/dev/null
+toolchain=cmake/toolchains/i686-w64-mingw32.cmake
+# The README's Windows command, with warnings as errors as in every test
+# build. A directory that once held the tests keeps them in its cache; it
+# starts afresh, as a user's would.
+release="$top/build/windows"
+if grep -qx 'BUILD_TESTING:BOOL=ON' "$release/CMakeCache.txt" 2>/dev/null; then
+    rm -rf "$release"
+fi
+(cd "$top" && cmake -S . -B build/windows -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DQUILLET_WERROR=ON >/dev/null && cmake --build build/windows -j"$(nproc)")
+quillet="$release/src/win32/quillet.exe"
+build="$top/build/windows-tests"
+cmake -S "$top" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$top/$toolchain" -DCMAKE_BUILD_TYPE=Release \
+    -DBUILD_TESTING=ON -DQUILLET_WERROR=ON >/dev/null
 cmake --build "$build" -j"$(nproc)"
 
 # Windows XP's kernel32 lacks these; a program that imports one is refused
 # by XP's loader.
 failed=0
+# The command builds the release executable alone, without symbols.
+others=$(find "$release" -name '*.exe' -not -path '*/CMakeFiles/*' -not -path "$quillet")
+if [ -n "$others" ]; then
+    echo "the Windows command built more than quillet.exe: $others" >&2
+    failed=1
+fi
+if i686-w64-mingw32-objdump -h "$quillet" | grep -q '\.debug' ||
+    [ -n "$(i686-w64-mingw32-nm "$quillet" 2>/dev/null)" ]; then
+    echo "quillet.exe is not stripped" >&2
+    failed=1
+fi
+echo "quillet.exe (release): $(stat -c %s "$quillet") bytes"
+# The rooms' direction holds for win32 as for qt: a wrong-way include does
+# not compile (tests/direction; the compiler runs here, no Wine needed).
+echo "== the rooms' direction in the Windows build"
+ctest --test-dir "$build" -L direction --output-on-failure >/dev/null || failed=1
 vista_only='GetTickCount64|SRWLock|ConditionVariable|InitOnce|CreateSymbolicLink|'
 vista_only+='GetFinalPathNameByHandle|GetFileInformationByHandleEx|SetFileInformationByHandle|'
 vista_only+='CancelIoEx'
@@ -32,7 +60,7 @@ while IFS= read -r exe; do
         echo "$exe imports functions that Windows XP lacks" >&2
         failed=1
     fi
-done < <(find "$build" -name '*.exe' -not -path '*/CMakeFiles/*')
+done < <(find "$release" "$build" -name '*.exe' -not -path '*/CMakeFiles/*')
 # quillet.exe stands alone: it may import only DLLs that every Windows has.
 system_dlls='^(KERNEL32|USER32|GDI32|ADVAPI32|msvcrt)\.dll$'
 while IFS= read -r dll; do
@@ -40,12 +68,13 @@ while IFS= read -r dll; do
         echo "quillet.exe imports $dll, which is no system DLL" >&2
         failed=1
     fi
-done < <(i686-w64-mingw32-objdump -p "$build/src/win32/quillet.exe" | sed -n 's/^\tDLL Name: //p')
+done < <(i686-w64-mingw32-objdump -p "$quillet" | sed -n 's/^\tDLL Name: //p')
 
-suites=("$build/tests/platform/platform_tests.exe" "$build/tests/store/store_tests.exe")
+suites=("$build/tests/platform/platform_tests.exe" "$build/tests/store/store_tests.exe"
+        "$build/tests/forms/forms_tests.exe")
 # The windows' tests and the end-to-end cases with what they run.
-window_files=("$build/tests/win32/win32_tests.exe" "$build/src/win32/quillet.exe")
-e2e_files=("$top"/tests/e2e/*.sh "$top/tests/win32/on_display.sh")
+window_files=("$build/tests/win32/win32_tests.exe" "$quillet" "$build/tests/e2e/form_points.exe")
+e2e_files=("$top"/tests/e2e/*.sh "$top/tests/e2e/cases.txt")
 user_name=quillet-wine
 run_as=()
 if [ "$(id -u)" -eq 0 ]; then
@@ -115,8 +144,9 @@ done
 # prefix whose desktop process runs on their display, so these have prefixes
 # of their own, copied from one made here.
 e2e_env=(env HOME="$work/home" TMPDIR="$work" QUILLET_E2E_BUILD=win32
-         QUILLET_E2E_WINE_TEMPLATE="$work/e2e-prefix")
-if ! timeout 300 "${run_as[@]}" "${e2e_env[@]}" bash "$work/e2e/wine_prefix.sh" "$work/e2e-prefix"
+         QUILLET_E2E_WINE_TEMPLATE="$work/e2e-prefix" QUILLET_E2E_POINTS="$work/e2e/points.sh")
+if ! timeout 300 "${run_as[@]}" "${e2e_env[@]}" bash "$work/e2e/wine_prefix.sh" "$work/e2e-prefix" \
+    "$work/bin/form_points.exe" "$work/e2e/points.sh"
 then
     failed=1
 fi
@@ -143,14 +173,14 @@ run_case() {
 # Side by side, as many as there are processors.
 running=0
 while IFS= read -r case; do
-    [ -n "$case" ] || continue
+    case $case in "" | "#"*) continue ;; esac
     if [ "$running" -ge "$(nproc)" ]; then
         wait -n || failed=1
         running=$((running - 1))
     fi
     run_case "$case" &
     running=$((running + 1))
-done <"$build/tests/e2e/win32_cases.txt"
+done <"$top/tests/e2e/cases.txt"
 while [ "$running" -gt 0 ]; do
     wait -n || failed=1
     running=$((running - 1))

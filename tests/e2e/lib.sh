@@ -15,12 +15,16 @@ readonly E2E_BUILD=${QUILLET_E2E_BUILD:-linux}
 readonly CLIENT_WIDTH=534
 readonly CLIENT_HEIGHT=279
 
+# shellcheck source=display.sh
+. "$(dirname "${BASH_SOURCE[0]}")/display.sh"
+
 E2E_ROOT=""
 WORK_DIR=""
 FAILURE_DIR=""
 QUILLET=""
 XVFB_PID=""
 OPENBOX_PID=""
+WESTON_PID=""
 QUILLET_PID=""
 MOUNTED_DIR=""
 MAIN_WINDOW=""
@@ -72,6 +76,15 @@ e2e_init() {
     QUILLET=$1
     FAILURE_DIR=$2
     [[ -x $QUILLET ]] || fail "not an executable: $QUILLET"
+    private_places
+    if win32_build; then
+        make_wine_prefix
+    fi
+}
+
+# A fresh working directory, home and runtime directory, removed again at
+# the end.
+private_places() {
     E2E_ROOT=$(mktemp -d "${TMPDIR:-/tmp}/quillet-e2e.XXXXXX")
     WORK_DIR=$E2E_ROOT/work
     mkdir -p "$WORK_DIR" "$E2E_ROOT/home" "$E2E_ROOT/runtime"
@@ -84,9 +97,6 @@ e2e_init() {
     export XDG_RUNTIME_DIR=$E2E_ROOT/runtime
     export XDG_CONFIG_HOME=$HOME/.config
     export XDG_CACHE_HOME=$HOME/.cache
-    if win32_build; then
-        make_wine_prefix
-    fi
 }
 
 # Each case has a Wine prefix of its own, so that its wineserver and the
@@ -156,6 +166,7 @@ cleanup() {
     stop_child "$OPENBOX_PID"
     # The clipboard helpers end with the display they serve.
     stop_child "$XVFB_PID"
+    stop_child "$WESTON_PID"
     if [[ -n $MOUNTED_DIR ]]; then
         umount "$MOUNTED_DIR" 2>/dev/null || umount -l "$MOUNTED_DIR" || true
     fi
@@ -197,35 +208,14 @@ process_gone() {
 
 # --- the display -------------------------------------------------------------
 
-display_chosen() {
-    process_gone "$XVFB_PID" && fail "Xvfb ended: $(cat "$E2E_ROOT/xvfb.log")"
-    local number
-    # Xvfb writes the number and a newline once it accepts clients.
-    read -r number <"$E2E_ROOT/display" 2>/dev/null || return 1
-    export DISPLAY=":$number"
-}
-
-# Openbox runs its start-up command once it has finished starting, which is
-# later than it announces itself on the root window.
-window_manager_ready() {
-    process_gone "$OPENBOX_PID" && fail "openbox ended: $(cat "$E2E_ROOT/openbox.log")"
-    [[ -e $E2E_ROOT/openbox-ready ]]
-}
-
 desktop_is() {
     [[ $(x xdotool get_desktop 2>/dev/null) == "$1" ]]
 }
 
 start_display() {
-    : >"$E2E_ROOT/display"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp \
-        3>"$E2E_ROOT/display" >"$E2E_ROOT/xvfb.log" 2>&1 &
-    XVFB_PID=$!
-    wait_for "Xvfb to open a display" display_chosen
-    openbox --sm-disable --startup "touch '$E2E_ROOT/openbox-ready'" \
-        >"$E2E_ROOT/openbox.log" 2>&1 &
-    OPENBOX_PID=$!
-    wait_for "openbox to manage the display" window_manager_ready
+    display_start "$E2E_ROOT" || fail "no display to run on"
+    XVFB_PID=$DISPLAY_XVFB_PID
+    OPENBOX_PID=$DISPLAY_WM_PID
     # The first XTEST key moves the server over to the XTEST keyboard, at
     # which openbox reloads its key bindings, and a key arriving during the
     # reload slips past them (a lost Alt+F4). So one harmless key first,
@@ -239,6 +229,23 @@ start_display() {
     # The pointer starts in the screen's centre, which is where the main
     # window opens; park it on the bare root window instead.
     x xdotool mousemove 0 0
+}
+
+# A Wayland compositor instead: weston, headless, its socket in the private
+# runtime directory.
+readonly WAYLAND_SOCKET=wayland-e2e
+
+wayland_ready() {
+    process_gone "$WESTON_PID" && fail "weston ended: $(cat "$E2E_ROOT/weston.log")"
+    [[ -S $XDG_RUNTIME_DIR/$WAYLAND_SOCKET ]]
+}
+
+start_wayland_display() {
+    command -v weston >/dev/null || fail "missing tool: weston (Debian: weston)"
+    weston --backend=headless-backend.so --socket="$WAYLAND_SOCKET" --idle-time=0 --no-config \
+        >"$E2E_ROOT/weston.log" 2>&1 &
+    WESTON_PID=$!
+    wait_for "weston to open its socket" wayland_ready
 }
 
 # Every X client call has a time bound of its own.
@@ -392,6 +399,7 @@ type_text() {
 # Coordinates are the main window's designed client coordinates, which
 # start below the menu bar.
 pointer_to() {
+    (($# == 2)) || fail "no pointer point here: QUILLET_E2E_POINTS names none"
     x xdotool mousemove --window "$MAIN_WINDOW" "$1" $(($2 + MENU_BAR_HEIGHT))
 }
 
