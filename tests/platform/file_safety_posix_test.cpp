@@ -267,17 +267,25 @@ TEST(Temporaries, SignalEndsAmidConcurrentSavesLeaveNothing) {
     WriteFileBytes("target", contents[0]);
     std::mt19937 generator(20261224);
     std::uniform_int_distribution<int> pause(0, 3000);
+    // Held back from before the fork until the handler is in place, so that
+    // an early signal finds it too.
+    sigset_t term, previous;
+    sigemptyset(&term);
+    sigaddset(&term, SIGTERM);
     for (int round = 0; round < 120; ++round) {
         pid_t children[2];
+        sigprocmask(SIG_BLOCK, &term, &previous);
         for (int i = 0; i < 2; ++i) {
             children[i] = fork();
             if (children[i] == 0) {
                 std::signal(SIGTERM, RemoveAndEnd);
+                sigprocmask(SIG_SETMASK, &previous, nullptr);
                 for (;;) {
                     platform::ReplaceTextFile("target", contents[i]);
                 }
             }
         }
+        sigprocmask(SIG_SETMASK, &previous, nullptr);
         usleep(static_cast<useconds_t>(pause(generator)));
         for (const pid_t child : children) {
             kill(child, SIGTERM);
