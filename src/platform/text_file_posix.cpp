@@ -4,15 +4,12 @@
 #include "platform/file_rules_posix.h"
 #include "platform/file_system.h"
 #include "platform/io_error.h"
+#include "platform/pending_temporary_posix.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <climits>
-#include <csignal>
-#include <cstring>
 #include <fcntl.h>
-#include <pthread.h>
 #include <unistd.h>
 #include <vector>
 
@@ -20,44 +17,6 @@ namespace platform {
 namespace {
 
 using Fd = OpenFile<FileSystem, int>;
-
-// The named temporary file of the save in progress, for the signal ends.
-char pendingTemporary[PATH_MAX];
-std::atomic<bool> hasPendingTemporary{false};
-static_assert(std::atomic<bool>::is_always_lock_free);
-
-void SetPendingTemporary(const std::string& name) {
-    hasPendingTemporary.store(false);
-    if (name.size() < sizeof pendingTemporary) {
-        std::memcpy(pendingTemporary, name.c_str(), name.size() + 1);
-        hasPendingTemporary.store(true);
-    }
-}
-
-void ClearPendingTemporary() {
-    hasPendingTemporary.store(false);
-}
-
-// Holds back the signals that end the program (SIGTERM, SIGHUP, SIGINT) while
-// it lives. A temporary name made meanwhile is recorded before one of them is
-// handled, so that the handler removes it whatever the instant it came.
-class EndingSignalsHeld {
-public:
-    EndingSignalsHeld() {
-        sigset_t ending;
-        sigemptyset(&ending);
-        for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
-            sigaddset(&ending, signal);
-        }
-        pthread_sigmask(SIG_BLOCK, &ending, &previous_);
-    }
-    ~EndingSignalsHeld() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
-    EndingSignalsHeld(const EndingSignalsHeld&) = delete;
-    EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
-
-private:
-    sigset_t previous_{};
-};
 
 unsigned long ThisProcess() {
     return static_cast<unsigned long>(::getpid());
@@ -280,13 +239,23 @@ namespace {
 // Copies `from` to the new file `to`, block by block; -EEXIST when `to`
 // exists. On another failure `to` is removed again and the I/O error raised.
 int CopyToNewFile(FileSystem& fs, const std::string& from, const std::string& to) {
-    const int created =
-        fs.Open(to, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    if (created == -EEXIST) {
-        return created;
+    int created = -1;
+    {
+        // Until it is whole the copy is a save's temporary file: the signal
+        // ends remove it.
+        const EndingSignalsHeld held;
+        created =
+            fs.Open(to, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        if (created == -EEXIST) {
+            return created;
+        }
+        ThrowIfFailed(created);
+        SetPendingTemporary(to);
     }
-    ThrowIfFailed(created);
-    UndoUnlessDone removeCopy([&] { fs.Unlink(to); });
+    UndoUnlessDone removeCopy([&] {
+        fs.Unlink(to);
+        ClearPendingTemporary();
+    });
     Fd out(fs, created, -1);
     const int opened = fs.Open(from, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0);
     ThrowIfFailed(opened);
@@ -307,6 +276,7 @@ int CopyToNewFile(FileSystem& fs, const std::string& from, const std::string& to
     in.Close();
     ThrowIfFailed(out.Close());
     removeCopy.Done();
+    ClearPendingTemporary();
     return 0;
 }
 
@@ -341,12 +311,6 @@ std::string KeepOldFile(const std::string& path, const std::string& suffix) {
     }
     SyncDirectoryBestEffort(fs, DirectoryOf(target));
     return name;
-}
-
-void RemoveSaveTemporary() noexcept {
-    if (hasPendingTemporary.load()) {
-        ::unlink(pendingTemporary);
-    }
 }
 
 void RemoveLeftoverTemporaries(const std::string& path) noexcept {

@@ -258,6 +258,43 @@ TEST(Temporaries, ASignalEndAtAnyInstantOfASaveLeavesNoCopy) {
     }
 }
 
+// The copy of an unread file, kept where no hard link can be made, is whole
+// or gone after a signal end at any instant.
+TEST(Temporaries, ASignalEndAtAnyInstantOfAKeptCopyLeavesItWholeOrNothing) {
+    const std::string old(200000, 'o');
+    for (int at = 1;; ++at) {
+        TempWorkDir dir;
+        WriteFileBytes("target", old);
+        bool reached = false;
+        const int status = InChild([&] {
+            std::signal(SIGTERM, RemoveAndEnd);
+            FaultyFileSystem faulty;
+            faulty.FailAt(Step::Link, 1, EPERM);
+            faulty.readLimit = 65536;
+            int seen = 0;
+            faulty.afterCall = [&](Step) {
+                if (++seen == at) {
+                    raise(SIGTERM);
+                }
+            };
+            platform::ScopedFileSystem scope(faulty);
+            platform::KeepOldFile("target", ".kept");
+            _exit(3); // every call passed without the signal
+        });
+        ASSERT_TRUE(WIFEXITED(status)) << "after call " << at;
+        reached = WEXITSTATUS(status) == 3;
+        EXPECT_EQ(ReadFileBytes("target"), old) << "after call " << at;
+        const std::string listing = dir.Listing();
+        EXPECT_TRUE(listing == "target" || listing == "target target.kept") << "after call " << at;
+        if (listing != "target") {
+            EXPECT_EQ(ReadFileBytes("target.kept"), old) << "after call " << at;
+        }
+        if (reached) {
+            break;
+        }
+    }
+}
+
 // Two copies saving in one directory, ended by SIGTERM at random instants:
 // whatever the instant, the file is one copy's whole content and nothing
 // else is left.
