@@ -23,30 +23,53 @@ std::string BaseNameOf(const std::string& path, std::string_view separators) {
 
 // Built by appending into reserved room: GCC 12 at -O3 takes the inlined
 // operator+ chains for overlapping copies and warns.
-std::string TemporaryName(const std::string& target, std::string_view separators) {
+std::string TemporaryName(const std::string& target, std::string_view separators,
+                          unsigned long writer) {
     static std::mt19937 generator{std::random_device{}()};
     std::uniform_int_distribution<size_t> pick(0, kTemporaryDigits.size() - 1);
     const std::string directory = DirectoryPartOf(target, separators);
     const std::string base = BaseNameOf(target, separators);
+    const std::string process = std::to_string(writer);
     std::string name;
-    name.reserve(directory.size() + base.size() + kTemporarySuffixLength + 8);
+    name.reserve(directory.size() + base.size() + kTemporarySuffixLength + process.size() + 8);
     name.append(directory).append(1, '.').append(base).append(1, '.');
     for (size_t i = 0; i < kTemporarySuffixLength; ++i) {
         name.push_back(kTemporaryDigits[pick(generator)]);
     }
-    name.append(kTemporaryEnd);
+    name.append(1, '.').append(process).append(kTemporaryEnd);
     return name;
 }
 
-bool IsTemporaryNameOf(std::string_view name, std::string_view base) {
+TemporaryNameInfo ReadTemporaryName(std::string_view name, std::string_view base) {
     const size_t prefix = base.size() + 2;
-    if (name.size() != prefix + kTemporarySuffixLength + kTemporaryEnd.size() ||
+    if (name.size() < prefix + kTemporarySuffixLength + kTemporaryEnd.size() ||
         name.front() != '.' || name.substr(1, base.size()) != base || name[prefix - 1] != '.' ||
         !name.ends_with(kTemporaryEnd)) {
-        return false;
+        return {};
     }
-    return name.substr(prefix, kTemporarySuffixLength).find_first_not_of(kTemporaryDigits) ==
-           std::string_view::npos;
+    std::string_view middle = name.substr(prefix, name.size() - prefix - kTemporaryEnd.size());
+    if (middle.substr(0, kTemporarySuffixLength).find_first_not_of(kTemporaryDigits) !=
+        std::string_view::npos) {
+        return {};
+    }
+    middle.remove_prefix(kTemporarySuffixLength);
+    if (middle.empty()) {
+        return {true, 0};
+    }
+    // ".<writer>": a process id, decimal, no leading zero, within 32 bits.
+    constexpr std::string_view kDecimal = "0123456789";
+    if (middle.size() < 2 || middle.size() > 11 || middle[0] != '.' || middle[1] == '0' ||
+        middle.substr(1).find_first_not_of(kDecimal) != std::string_view::npos) {
+        return {};
+    }
+    unsigned long long writer = 0;
+    for (const char digit : middle.substr(1)) {
+        writer = writer * 10 + static_cast<unsigned>(digit - '0');
+    }
+    if (writer > 0xffffffffULL) {
+        return {};
+    }
+    return {true, static_cast<unsigned long>(writer)};
 }
 
 std::string KeptCopyName(const std::string& path, const std::string& suffix, int attempt) {

@@ -21,11 +21,29 @@ inline constexpr long kStaleTemporarySeconds = 15 * 60;
 std::string DirectoryPartOf(const std::string& path, std::string_view separators);
 std::string BaseNameOf(const std::string& path, std::string_view separators);
 
-// A fresh name for a temporary file beside `target`:
-// ".<base>.<8 random letters or digits>.tmp".
-std::string TemporaryName(const std::string& target, std::string_view separators);
-// Whether `name`, a bare name, is one that TemporaryName gives for `base`.
-bool IsTemporaryNameOf(std::string_view name, std::string_view base);
+// A fresh name for a temporary file beside `target`, written by the process
+// `writer`: ".<base>.<8 random letters or digits>.<writer>.tmp".
+std::string TemporaryName(const std::string& target, std::string_view separators,
+                          unsigned long writer);
+
+// What a bare name says of a temporary file of `base`: whether it is one, and
+// the process id of its writer (0 in the names of earlier versions, which
+// carry none).
+struct TemporaryNameInfo {
+    bool ours = false;
+    unsigned long writer = 0;
+};
+TemporaryNameInfo ReadTemporaryName(std::string_view name, std::string_view base);
+
+// Whether a temporary file of ours is left over from a save that cannot
+// finish it: its writer is gone (`writerGone`, asked only where the name
+// names one), or it is untouched for kStaleTemporarySeconds, which covers a
+// process id taken again by another process.
+template <typename WriterGone>
+bool IsLeftOver(const TemporaryNameInfo& info, long long untouchedSeconds, WriterGone writerGone) {
+    return info.ours && (untouchedSeconds >= kStaleTemporarySeconds ||
+                         (info.writer != 0 && writerGone(info.writer)));
+}
 
 // `path` + `suffix`, then with ".1", ".2"... for later attempts.
 std::string KeptCopyName(const std::string& path, const std::string& suffix, int attempt);
@@ -35,9 +53,9 @@ std::string KeptCopyName(const std::string& path, const std::string& suffix, int
 // made, or "" when every attempt found its name taken.
 template <typename Make>
 std::string UnderFreshTemporaryName(const std::string& target, std::string_view separators,
-                                    Make make) {
+                                    unsigned long writer, Make make) {
     for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
-        std::string name = TemporaryName(target, separators);
+        std::string name = TemporaryName(target, separators, writer);
         if (make(name)) {
             return name;
         }

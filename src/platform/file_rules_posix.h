@@ -24,11 +24,17 @@ std::string DirectoryOf(const std::string& path);
 // world-writable directory is followed only as protected_symlinks allows.
 std::string ResolveLinks(FileSystem& fs, std::string path);
 
+// Refuses (5) a regular file that another user planted in a sticky
+// world-writable directory, as protected_regular does: one owned by neither
+// us nor the directory's owner. `info` is the file's status.
+void CheckFileMayBeUsed(FileSystem& fs, const std::string& path, const struct stat& info);
+
 // Refuses a target that the save must not replace; reports whether it
 // exists, with its status in `info`.
 bool CheckReplaceable(FileSystem& fs, const std::string& path, struct stat* info);
 
-// Removes what saves that were killed left behind beside `target`.
+// Removes what saves that were killed left behind beside `target`: ours by
+// name and owner, whose writer is gone or which are stale.
 void RemoveStaleTemporaries(FileSystem& fs, const std::string& target);
 
 } // namespace platform

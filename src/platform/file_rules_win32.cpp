@@ -7,10 +7,25 @@
 namespace platform {
 namespace {
 
-// As on POSIX; here one untouched for that long belongs to a save that was
-// ended without its cleanup (a power loss, or an end between the close and
-// the move). In the 100 ns steps of a FILETIME.
-constexpr std::uint64_t kStaleTemporaryAge = std::uint64_t{kStaleTemporarySeconds} * 10'000'000;
+// A second in the 100 ns steps of a FILETIME.
+constexpr std::uint64_t kTick = 10'000'000;
+
+// Whether the process that wrote a temporary file has ended. Our own id
+// counts as ended: this process writes no temporary file while it looks.
+// One that cannot be opened for another reason than its absence counts as
+// running.
+bool WriterGone(unsigned long writer) {
+    if (writer == GetCurrentProcessId()) {
+        return true;
+    }
+    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(writer));
+    if (process == nullptr) {
+        return GetLastError() == ERROR_INVALID_PARAMETER;
+    }
+    const bool ended = WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+    CloseHandle(process);
+    return ended;
+}
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 } // namespace
@@ -104,10 +119,11 @@ bool CheckReplaceable(Win32FileSystem& fs, const std::string& path, DWORD* attri
     return true;
 }
 
-// Temporary files of this target, owned by this user, and untouched for
-// long enough that no running copy of the program can still be writing
-// them (one that is still open is refused with 32 anyway, for it is shared
-// with nobody). Best effort: a leftover must not stop the save.
+// Temporary files of this target, owned by this user, and left over: their
+// writer gone, or untouched for long enough that no running copy of the
+// program can still be writing them (one that is still open is refused with
+// 32 anyway, for it is shared with nobody). Best effort: a leftover must not
+// stop the save or the load.
 void RemoveStaleTemporaries(Win32FileSystem& fs, const std::string& target) {
     const std::string directory = DirectoryPartOf(target, kSeparators);
     const std::string base = BaseNameOf(target, kSeparators);
@@ -126,9 +142,11 @@ void RemoveStaleTemporaries(Win32FileSystem& fs, const std::string& target) {
     GetSystemTimeAsFileTime(&nowTime);
     const std::uint64_t now = (std::uint64_t{nowTime.dwHighDateTime} << 32) | nowTime.dwLowDateTime;
     for (const FoundFile& file : found) {
-        if (!IsTemporaryNameOf(file.name, base) ||
-            (file.attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0 ||
-            now < file.lastWrite || now - file.lastWrite < kStaleTemporaryAge) {
+        const TemporaryNameInfo info = ReadTemporaryName(file.name, base);
+        const long long untouched =
+            now < file.lastWrite ? 0 : static_cast<long long>((now - file.lastWrite) / kTick);
+        if ((file.attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0 ||
+            !IsLeftOver(info, untouched, WriterGone)) {
             continue;
         }
         const std::string path = directory + file.name;

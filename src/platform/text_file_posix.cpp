@@ -4,12 +4,11 @@
 #include "platform/file_rules_posix.h"
 #include "platform/file_system.h"
 #include "platform/io_error.h"
+#include "platform/pending_temporary_posix.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <climits>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 #include <vector>
@@ -19,21 +18,8 @@ namespace {
 
 using Fd = OpenFile<FileSystem, int>;
 
-// The named temporary file of the save in progress, for the signal ends.
-char pendingTemporary[PATH_MAX];
-std::atomic<bool> hasPendingTemporary{false};
-static_assert(std::atomic<bool>::is_always_lock_free);
-
-void SetPendingTemporary(const std::string& name) {
-    hasPendingTemporary.store(false);
-    if (name.size() < sizeof pendingTemporary) {
-        std::memcpy(pendingTemporary, name.c_str(), name.size() + 1);
-        hasPendingTemporary.store(true);
-    }
-}
-
-void ClearPendingTemporary() {
-    hasPendingTemporary.store(false);
+unsigned long ThisProcess() {
+    return static_cast<unsigned long>(::getpid());
 }
 
 void WriteAll(FileSystem& fs, int fd, std::string_view content) {
@@ -53,16 +39,18 @@ void WriteAll(FileSystem& fs, int fd, std::string_view content) {
 
 int CreateTemporary(FileSystem& fs, const std::string& target, std::string* name) {
     int fd = -1;
-    *name = UnderFreshTemporaryName(target, kSeparators, [&](const std::string& candidate) {
-        fd = fs.Open(candidate, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                     S_IRUSR | S_IWUSR);
-        if (fd == -EEXIST) {
-            return false;
-        }
-        ThrowIfFailed(fd);
-        SetPendingTemporary(candidate);
-        return true;
-    });
+    *name = UnderFreshTemporaryName(
+        target, kSeparators, ThisProcess(), [&](const std::string& candidate) {
+            const EndingSignalsHeld held;
+            fd = fs.Open(candidate, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                         S_IRUSR | S_IWUSR);
+            if (fd == -EEXIST) {
+                return false;
+            }
+            ThrowIfFailed(fd);
+            SetPendingTemporary(candidate);
+            return true;
+        });
     if (name->empty()) {
         RaiseIoError(EEXIST);
     }
@@ -84,8 +72,9 @@ int OpenNameless(FileSystem& fs, const std::string& target) {
 // false when no link can be made, and the save must use a named file.
 bool NameTemporary(FileSystem& fs, int fd, const std::string& target, std::string* name) {
     bool linked = false;
-    const std::string tried =
-        UnderFreshTemporaryName(target, kSeparators, [&](const std::string& candidate) {
+    const std::string tried = UnderFreshTemporaryName(
+        target, kSeparators, ThisProcess(), [&](const std::string& candidate) {
+            const EndingSignalsHeld held;
             const int status = fs.LinkOpenFile(fd, candidate);
             linked = status == 0;
             if (linked) {
@@ -201,6 +190,7 @@ bool TextFileReader::OpenExisting(const std::string& path) {
     if (!S_ISREG(info.st_mode)) {
         RaiseIoError(EACCES);
     }
+    CheckFileMayBeUsed(fs, target, info);
     SizeBufferFor(static_cast<std::uint64_t>(std::max<off_t>(info.st_size, 0)));
     return true;
 }
@@ -249,13 +239,23 @@ namespace {
 // Copies `from` to the new file `to`, block by block; -EEXIST when `to`
 // exists. On another failure `to` is removed again and the I/O error raised.
 int CopyToNewFile(FileSystem& fs, const std::string& from, const std::string& to) {
-    const int created =
-        fs.Open(to, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    if (created == -EEXIST) {
-        return created;
+    int created = -1;
+    {
+        // Until it is whole the copy is a save's temporary file: the signal
+        // ends remove it.
+        const EndingSignalsHeld held;
+        created =
+            fs.Open(to, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        if (created == -EEXIST) {
+            return created;
+        }
+        ThrowIfFailed(created);
+        SetPendingTemporary(to);
     }
-    ThrowIfFailed(created);
-    UndoUnlessDone removeCopy([&] { fs.Unlink(to); });
+    UndoUnlessDone removeCopy([&] {
+        fs.Unlink(to);
+        ClearPendingTemporary();
+    });
     Fd out(fs, created, -1);
     const int opened = fs.Open(from, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0);
     ThrowIfFailed(opened);
@@ -276,6 +276,7 @@ int CopyToNewFile(FileSystem& fs, const std::string& from, const std::string& to
     in.Close();
     ThrowIfFailed(out.Close());
     removeCopy.Done();
+    ClearPendingTemporary();
     return 0;
 }
 
@@ -293,6 +294,8 @@ std::string KeepOldFile(const std::string& path, const std::string& suffix) {
     if (!S_ISREG(info.st_mode)) {
         return "";
     }
+    // Not even a copy of a file planted by another user.
+    CheckFileMayBeUsed(fs, target, info);
     const std::string name = UnderFreshKeptName(target, suffix, [&](const std::string& candidate) {
         // A second name costs nothing and keeps the old file exactly, mode
         // and owner included; the rename of the save then parts the two.
@@ -310,9 +313,12 @@ std::string KeepOldFile(const std::string& path, const std::string& suffix) {
     return name;
 }
 
-void RemoveSaveTemporary() noexcept {
-    if (hasPendingTemporary.load()) {
-        ::unlink(pendingTemporary);
+void RemoveLeftoverTemporaries(const std::string& path) noexcept {
+    try {
+        FileSystem& fs = CurrentFileSystem();
+        RemoveStaleTemporaries(fs, ResolveLinks(fs, path));
+    } catch (...) {
+        // Best effort: the next save tries again.
     }
 }
 

@@ -49,24 +49,27 @@ void WriteAll(Win32FileSystem& fs, HANDLE file, std::string_view content) {
 }
 
 // A new file holds passwords: owner-only, shared with nobody while it is
-// written. Delete access lets a temporary file be marked for deletion.
+// written. Delete access lets a temporary file be marked for deletion, and
+// WRITE_DAC lets it take the old file's DACL through its handle.
 HANDLE CreateExclusive(Win32FileSystem& fs, const std::string& path, DWORD* status) {
     OwnerOnlySecurity security;
     HANDLE file = INVALID_HANDLE_VALUE;
-    *status = fs.Open(path, GENERIC_WRITE | DELETE, 0, security.Attributes(), CREATE_NEW,
-                      FILE_ATTRIBUTE_NORMAL, &file);
+    *status = fs.Open(path, GENERIC_WRITE | DELETE | WRITE_DAC, 0, security.Attributes(),
+                      CREATE_NEW, FILE_ATTRIBUTE_NORMAL, &file);
     return file;
 }
 
-// Writes and flushes a temporary file marked for deletion meanwhile, so
-// that a process ended part-way (TerminateProcess, End task, a crash)
-// leaves nothing behind: the system deletes it as it closes the handles,
-// the counterpart of a file without a name. The mark is taken back before
-// the close; where it cannot be set at all, the file is written unmarked.
-// A failed flush is never retried: what it could not write may already be
-// gone from the cache, so a second success proves nothing.
-void WriteTemporary(Win32FileSystem& fs, HANDLE file, const std::string& content) {
-    const bool marked = fs.SetDeleteOnClose(file, true) == ERROR_SUCCESS;
+// A temporary file is marked for deletion from right after its creation
+// until right before its close and move, so that a process ended part-way
+// (TerminateProcess, End task, a crash) leaves nothing behind: the system
+// deletes it as it closes the handles, the counterpart of a file without a
+// name. Nothing opens it by name meanwhile, which the mark would refuse.
+// Where the mark cannot be set at all, the file is written unmarked.
+//
+// Writes and flushes the marked file, then takes the mark back. A failed
+// flush is never retried: what it could not write may already be gone from
+// the cache, so a second success proves nothing.
+void WriteTemporary(Win32FileSystem& fs, HANDLE file, const std::string& content, bool marked) {
     WriteAll(fs, file, content);
     Check(fs.Flush(file));
     if (marked) {
@@ -74,31 +77,45 @@ void WriteTemporary(Win32FileSystem& fs, HANDLE file, const std::string& content
     }
 }
 
-HANDLE CreateTemporary(Win32FileSystem& fs, const std::string& target, std::string* name) {
+// Creates a fresh temporary file beside `target` and marks it for deletion
+// at once (`marked` says whether that took).
+HANDLE CreateTemporary(Win32FileSystem& fs, const std::string& target, std::string* name,
+                       bool* marked) {
     HANDLE file = INVALID_HANDLE_VALUE;
-    *name = UnderFreshTemporaryName(target, kSeparators, [&](const std::string& candidate) {
-        DWORD status = ERROR_SUCCESS;
-        file = CreateExclusive(fs, candidate, &status);
-        if (IsExists(status)) {
-            return false;
-        }
-        Check(status);
-        return true;
-    });
+    *name = UnderFreshTemporaryName(target, kSeparators, GetCurrentProcessId(),
+                                    [&](const std::string& candidate) {
+                                        DWORD status = ERROR_SUCCESS;
+                                        file = CreateExclusive(fs, candidate, &status);
+                                        if (IsExists(status)) {
+                                            return false;
+                                        }
+                                        Check(status);
+                                        return true;
+                                    });
     if (name->empty()) {
         Raise(ERROR_FILE_EXISTS);
     }
+    *marked = fs.SetDeleteOnClose(file, true) == ERROR_SUCCESS;
     return file;
 }
 
-// The old file's DACL and attributes go to the new one, as the old mode
-// does on POSIX. Best effort: where they cannot be copied, the new file keeps
-// its own owner-only DACL, the safer of the two.
-void KeepOldSecurity(Win32FileSystem& fs, const std::string& from, const std::string& to) {
+// The old file's DACL, to go to the new one as the old mode does on POSIX;
+// empty where the new file's own owner-only DACL stands instead: where the
+// old one cannot be read (the safer of the two), and where it grants the
+// user alone too (under Wine a DACL set afresh would give the Unix group the
+// user's bits).
+std::vector<unsigned char> OldSecurityToKeep(Win32FileSystem& fs, const std::string& path) {
     std::vector<unsigned char> descriptor;
-    if (fs.GetSecurity(from, DACL_SECURITY_INFORMATION, &descriptor) == ERROR_SUCCESS) {
-        fs.SetSecurity(to, DACL_SECURITY_INFORMATION, descriptor.data());
+    if (fs.GetSecurity(path, DACL_SECURITY_INFORMATION, &descriptor) != ERROR_SUCCESS) {
+        return {};
     }
+    std::vector<unsigned char> user;
+    if (ReadTokenUser(&user) &&
+        GrantsOnlyUserAndSystem(descriptor.data(),
+                                reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid)) {
+        return {};
+    }
+    return descriptor;
 }
 
 // Copies the regular file `from` to the new file `to`, which gets the
@@ -194,8 +211,9 @@ void CreateTextFile(const std::string& path, const std::string& content) {
             fs.Delete(temporary);
         }
     });
-    OpenHandle file(fs, CreateTemporary(fs, path, &temporary), INVALID_HANDLE_VALUE);
-    WriteTemporary(fs, file.Get(), content);
+    bool marked = false;
+    OpenHandle file(fs, CreateTemporary(fs, path, &temporary, &marked), INVALID_HANDLE_VALUE);
+    WriteTemporary(fs, file.Get(), content, marked);
     Check(file.Close());
     const DWORD moved = fs.Move(temporary, path, MOVEFILE_WRITE_THROUGH);
     if (IsExists(moved)) {
@@ -235,9 +253,17 @@ std::string KeepOldFile(const std::string& path, const std::string& suffix) {
 // window) arrive as window messages, which the save's own thread takes only
 // after the save; the ends that do not (TerminateProcess, End task, a crash)
 // run no code at all, as SIGKILL does. A GUI program has no console, so no
-// console control event comes either. The deletion mark of WriteTemporary
+// console control event comes either. The deletion mark of a temporary file
 // covers those ends; the next save removes what a power loss left.
 void RemoveSaveTemporary() noexcept {}
+
+void RemoveLeftoverTemporaries(const std::string& path) noexcept {
+    try {
+        RemoveStaleTemporaries(CurrentWin32FileSystem(), path);
+    } catch (...) {
+        // Best effort: the next save tries again.
+    }
+}
 
 void ReplaceTextFile(const std::string& path, const std::string& content) {
     Win32FileSystem& fs = CurrentWin32FileSystem();
@@ -252,15 +278,21 @@ void ReplaceTextFile(const std::string& path, const std::string& content) {
             fs.Delete(temporary);
         }
     });
-    OpenHandle file(fs, CreateTemporary(fs, path, &temporary), INVALID_HANDLE_VALUE);
-    if (exists) {
-        KeepOldSecurity(fs, path, temporary);
+    std::vector<unsigned char> oldSecurity =
+        exists ? OldSecurityToKeep(fs, path) : std::vector<unsigned char>();
+    bool marked = false;
+    OpenHandle file(fs, CreateTemporary(fs, path, &temporary, &marked), INVALID_HANDLE_VALUE);
+    // Through the handle, so under the deletion mark; both best effort.
+    if (!oldSecurity.empty()) {
+        fs.SetSecurity(file.Get(), DACL_SECURITY_INFORMATION, oldSecurity.data());
     }
-    WriteTemporary(fs, file.Get(), content);
-    Check(file.Close());
     if (exists && (oldAttributes & kKeptAttributes) != 0) {
-        fs.SetAttributes(temporary, oldAttributes & kKeptAttributes);
+        fs.SetAttributes(file.Get(), oldAttributes & kKeptAttributes);
     }
+    WriteTemporary(fs, file.Get(), content, marked);
+    // Nothing between the close and the move: the file is unmarked from
+    // there until it has the target's name.
+    Check(file.Close());
     // Atomic on NTFS: readers see the old file or the new one, never a
     // mixture, and the write-through returns only once the move is on the
     // disk.

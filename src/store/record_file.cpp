@@ -3,6 +3,8 @@
 #include "platform/io_error.h"
 #include "platform/text_file.h"
 
+#include <cstdint>
+
 namespace store {
 namespace {
 
@@ -58,6 +60,22 @@ private:
     EntryTable& table_;
     bool done_ = false;
 };
+
+constexpr size_t kEmptyRowSize = 12; // "|~||~||~|;" and CR LF
+
+// The bytes that `row` takes in a saved file, its line end included.
+std::uint64_t SavedSize(const RowLine& row) {
+    std::uint64_t size =
+        kEmptyRowSize + row.service.size() + row.loginName.size() + row.password.size();
+    const std::pair<bool, std::string_view> keywords[] = {
+        {row.work, kWork}, {row.home, kHome}, {row.school, kSchool}};
+    for (const auto& [ticked, keyword] : keywords) {
+        if (ticked) {
+            size += keyword.size() + kSeparator.size();
+        }
+    }
+    return size;
+}
 
 } // namespace
 
@@ -148,8 +166,19 @@ void LoadRecordFile(EntryTable& table) {
     if (file.ReadLine() == "TRUE") {
         table.SetMaskFromFile(kMaskTrue);
     }
+    // A file loads only when the table it gives saves back: what a save
+    // writes can exceed what it read by the line ends and separators it
+    // adds, so the rows are counted as the save would write them, and the
+    // first that would carry the saved file past the bound ends the load
+    // there, as a failed read would.
+    std::uint64_t saved = (table.MaskFromFile() == kMaskTrue ? 6 : 7) + kEmptyRowSize * kLastRow;
     for (int row = kFirstRow; row <= kLastRow; ++row) {
-        FillRow(table, row, ParseRowLine(file.ReadLine()));
+        RowLine line = ParseRowLine(file.ReadLine());
+        saved += SavedSize(line) - kEmptyRowSize;
+        if (saved > platform::kTextFileSizeLimit) {
+            throw platform::IoError(platform::kFileTooLargeCode);
+        }
+        FillRow(table, row, std::move(line));
     }
     if (table.MaskFromFile() == kMaskTrue) {
         table.SetMaskFlag(true);
@@ -159,6 +188,9 @@ void LoadRecordFile(EntryTable& table) {
     markReset.Done();
     file.Close();
     table.SetOldFileUnread(false);
+    // What saves of earlier runs left when they were killed holds
+    // passwords: a start removes it at once where its writer is gone.
+    platform::RemoveLeftoverTemporaries(kRecordFileName);
 }
 
 void SaveRecordFile(EntryTable& table) {
@@ -166,7 +198,8 @@ void SaveRecordFile(EntryTable& table) {
         table.RestorePlainPasswords();
     }
     const std::string content = FormatRecordFile(table);
-    // A file that the next start would refuse is not written.
+    // A file that the next start would refuse is not written; every file
+    // that a load takes passes.
     if (content.size() > platform::kTextFileSizeLimit) {
         throw platform::IoError(platform::kFileTooLargeCode);
     }
