@@ -9,7 +9,10 @@ DWORD Result(BOOL succeeded) {
     return succeeded ? ERROR_SUCCESS : GetLastError();
 }
 
+constexpr int kFileBasicInformation = 4;
 constexpr int kFileDispositionInformation = 13;
+
+DWORD SetInformation(HANDLE file, void* information, ULONG size, int kind);
 
 using SetInformationFile = NTSTATUS(NTAPI*)(HANDLE, IO_STATUS_BLOCK*, void*, ULONG, int);
 using StatusToError = ULONG(NTAPI*)(NTSTATUS);
@@ -54,24 +57,19 @@ public:
     }
     DWORD Flush(HANDLE file) override { return Result(FlushFileBuffers(file)); }
     DWORD SetDeleteOnClose(HANDLE file, bool remove) override {
-        static const auto setInformation = FromNtdll<SetInformationFile>("NtSetInformationFile");
-        static const auto toError = FromNtdll<StatusToError>("RtlNtStatusToDosError");
-        if (setInformation == nullptr || toError == nullptr) {
-            return ERROR_CALL_NOT_IMPLEMENTED;
-        }
-        IO_STATUS_BLOCK io{};
         BOOLEAN deleteFile = remove ? TRUE : FALSE;
-        const NTSTATUS status =
-            setInformation(file, &io, &deleteFile, sizeof deleteFile, kFileDispositionInformation);
-        return status >= 0 ? ERROR_SUCCESS : static_cast<DWORD>(toError(status));
+        return SetInformation(file, &deleteFile, sizeof deleteFile, kFileDispositionInformation);
     }
     DWORD Close(HANDLE file) override { return Result(CloseHandle(file)); }
     DWORD Attributes(const std::string& path, DWORD* attributes) override {
         *attributes = GetFileAttributesA(path.c_str());
         return *attributes == INVALID_FILE_ATTRIBUTES ? GetLastError() : ERROR_SUCCESS;
     }
-    DWORD SetAttributes(const std::string& path, DWORD attributes) override {
-        return Result(SetFileAttributesA(path.c_str(), attributes));
+    DWORD SetAttributes(HANDLE file, DWORD attributes) override {
+        // Zero times leave the file's times as they are.
+        FILE_BASIC_INFORMATION basic{};
+        basic.FileAttributes = attributes;
+        return SetInformation(file, &basic, sizeof basic, kFileBasicInformation);
     }
     DWORD Move(const std::string& from, const std::string& to, DWORD flags) override {
         return Result(MoveFileExA(from.c_str(), to.c_str(), flags));
@@ -107,11 +105,22 @@ public:
         descriptor->assign(needed, 0);
         return Result(GetFileSecurityA(path.c_str(), which, descriptor->data(), needed, &needed));
     }
-    DWORD SetSecurity(const std::string& path, SECURITY_INFORMATION which,
+    DWORD SetSecurity(HANDLE file, SECURITY_INFORMATION which,
                       PSECURITY_DESCRIPTOR descriptor) override {
-        return Result(SetFileSecurityA(path.c_str(), which, descriptor));
+        return Result(SetKernelObjectSecurity(file, which, descriptor));
     }
 };
+
+DWORD SetInformation(HANDLE file, void* information, ULONG size, int kind) {
+    static const auto setInformation = FromNtdll<SetInformationFile>("NtSetInformationFile");
+    static const auto toError = FromNtdll<StatusToError>("RtlNtStatusToDosError");
+    if (setInformation == nullptr || toError == nullptr) {
+        return ERROR_CALL_NOT_IMPLEMENTED;
+    }
+    IO_STATUS_BLOCK io{};
+    const NTSTATUS status = setInformation(file, &io, information, size, kind);
+    return status >= 0 ? ERROR_SUCCESS : static_cast<DWORD>(toError(status));
+}
 
 Win32FileSystem* current = nullptr;
 

@@ -44,9 +44,11 @@ public:
     virtual DWORD SetDeleteOnClose(HANDLE file, bool remove) = 0;
     // CloseHandle.
     virtual DWORD Close(HANDLE file) = 0;
-    // GetFileAttributesA and SetFileAttributesA.
+    // GetFileAttributesA; and the attributes of an open file, through
+    // ntdll's NtSetInformationFile with FileBasicInformation (what
+    // SetFileAttributesA does by name).
     virtual DWORD Attributes(const std::string& path, DWORD* attributes) = 0;
-    virtual DWORD SetAttributes(const std::string& path, DWORD attributes) = 0;
+    virtual DWORD SetAttributes(HANDLE file, DWORD attributes) = 0;
     // MoveFileExA.
     virtual DWORD Move(const std::string& from, const std::string& to, DWORD flags) = 0;
     // DeleteFileA.
@@ -56,11 +58,11 @@ public:
     // FindFirstFileA and FindNextFileA over `pattern`; no match is an empty
     // listing, not a failure.
     virtual DWORD List(const std::string& pattern, std::vector<FoundFile>* found) = 0;
-    // GetFileSecurityA, into a buffer sized to the descriptor, and
-    // SetFileSecurityA.
+    // GetFileSecurityA, into a buffer sized to the descriptor; and
+    // SetKernelObjectSecurity on an open file (opened with WRITE_DAC).
     virtual DWORD GetSecurity(const std::string& path, SECURITY_INFORMATION which,
                               std::vector<unsigned char>* descriptor) = 0;
-    virtual DWORD SetSecurity(const std::string& path, SECURITY_INFORMATION which,
+    virtual DWORD SetSecurity(HANDLE file, SECURITY_INFORMATION which,
                               PSECURITY_DESCRIPTOR descriptor) = 0;
 };
 

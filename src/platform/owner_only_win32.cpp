@@ -18,6 +18,54 @@ bool ReadTokenUser(std::vector<unsigned char>* user) {
     return read;
 }
 
+namespace {
+
+constexpr DWORD kFileAccess = FILE_GENERIC_READ | FILE_GENERIC_WRITE | DELETE;
+
+bool UnderWine() {
+    HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+} // namespace
+
+bool GrantsOnlyUserAndSystem(PSECURITY_DESCRIPTOR descriptor, PSID user) {
+    BOOL present = FALSE;
+    BOOL defaulted = FALSE;
+    ACL* acl = nullptr;
+    if (!GetSecurityDescriptorDacl(descriptor, &present, &acl, &defaulted) || !present ||
+        acl == nullptr) {
+        // No DACL at all grants everyone everything.
+        return false;
+    }
+    SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
+    PSID system = nullptr;
+    if (!AllocateAndInitializeSid(&nt, 1, SECURITY_LOCAL_SYSTEM_RID, 0, 0, 0, 0, 0, 0, 0,
+                                  &system)) {
+        return false;
+    }
+    bool others = false;
+    for (DWORD i = 0; i < acl->AceCount && !others; ++i) {
+        void* ace = nullptr;
+        if (!GetAce(acl, i, &ace)) {
+            others = true;
+            break;
+        }
+        const auto* header = static_cast<const ACE_HEADER*>(ace);
+        if (header->AceType == ACCESS_DENIED_ACE_TYPE || (header->AceFlags & INHERIT_ONLY_ACE)) {
+            continue;
+        }
+        if (header->AceType != ACCESS_ALLOWED_ACE_TYPE) {
+            others = true;
+            break;
+        }
+        PSID grantee = &static_cast<ACCESS_ALLOWED_ACE*>(ace)->SidStart;
+        others = !EqualSid(grantee, user) && !EqualSid(grantee, system);
+    }
+    FreeSid(system);
+    return !others;
+}
+
 OwnerOnlySecurity::OwnerOnlySecurity() {
     ready_ = Build();
 }
@@ -30,16 +78,29 @@ bool OwnerOnlySecurity::Build() {
     if (!IsValidSid(sid)) {
         return false;
     }
-    const DWORD aclSize =
+    PSID system = nullptr;
+    if (UnderWine()) {
+        system_.assign(SECURITY_MAX_SID_SIZE, 0);
+        DWORD size = SECURITY_MAX_SID_SIZE;
+        if (!CreateWellKnownSid(WinLocalSystemSid, nullptr, system_.data(), &size)) {
+            return false;
+        }
+        system = system_.data();
+    }
+    DWORD aclSize =
         static_cast<DWORD>(sizeof(ACL) + sizeof(ACCESS_ALLOWED_ACE) + GetLengthSid(sid));
+    if (system != nullptr) {
+        aclSize += static_cast<DWORD>(sizeof(ACCESS_ALLOWED_ACE) + GetLengthSid(system));
+    }
     acl_.assign(aclSize, 0);
     auto* acl = reinterpret_cast<ACL*>(acl_.data());
     if (!InitializeAcl(acl, aclSize, ACL_REVISION) ||
-        !AddAccessAllowedAce(acl, ACL_REVISION, FILE_GENERIC_READ | FILE_GENERIC_WRITE | DELETE,
-                             sid) ||
+        (system != nullptr && !AddAccessAllowedAce(acl, ACL_REVISION, kFileAccess, system)) ||
+        !AddAccessAllowedAce(acl, ACL_REVISION, kFileAccess, sid) ||
         !InitializeSecurityDescriptor(&descriptor_, SECURITY_DESCRIPTOR_REVISION) ||
         !SetSecurityDescriptorDacl(&descriptor_, TRUE, acl, FALSE) ||
-        !SetSecurityDescriptorControl(&descriptor_, SE_DACL_PROTECTED, SE_DACL_PROTECTED)) {
+        !SetSecurityDescriptorControl(&descriptor_, SE_DACL_PROTECTED, SE_DACL_PROTECTED) ||
+        (system != nullptr && !SetSecurityDescriptorOwner(&descriptor_, system, FALSE))) {
         return false;
     }
     attributes_.nLength = sizeof attributes_;

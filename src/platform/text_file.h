@@ -8,11 +8,14 @@
 
 namespace platform {
 
-// The largest file a load takes, 16 MiB: the whole of it can sit in one
-// line edit at once without harm (Qt's text layout, which breaks at a
-// couple of hundred MiB, needs about 70 bytes per character and a second to
-// lay out this much). A larger file is refused before it is read.
-inline constexpr std::uint64_t kTextFileSizeLimit = std::uint64_t{16} << 20;
+// The largest file a load takes, 16 MiB and 256 bytes: the whole of it can
+// sit in one line edit at once without harm (Qt's text layout, which breaks
+// at a couple of hundred MiB, needs about 70 bytes per character and a
+// second to lay out this much). The 256 bytes are room for the line ends
+// and separators that a saved record file puts around 16 MiB of text, so
+// that a 16 MiB file of any shape saves back. A larger file is refused
+// before it is read.
+inline constexpr std::uint64_t kTextFileSizeLimit = (std::uint64_t{16} << 20) + 256;
 
 // The code of the I/O error for a file past that limit: the Windows code for
 // a file too large, which the message table shows as "I/O error 223".
@@ -77,8 +80,14 @@ void CreateTextFile(const std::string& path, const std::string& content);
 std::string KeepOldFile(const std::string& path, const std::string& suffix);
 
 // Removes the temporary file of a save in progress, if one has a name yet.
-// Async-signal-safe: for the handlers of the signals that end the program.
+// Async-signal-safe: for the handlers of the signals that end the program
+// (SIGTERM, SIGHUP, SIGINT), which a save holds back while it names one.
 void RemoveSaveTemporary() noexcept;
+
+// Removes, beside `path` (through a symlink, its target), the temporary files
+// that saves of this user left when they were killed: those whose writer has
+// ended, at once, and any untouched for a quarter of an hour. Best effort.
+void RemoveLeftoverTemporaries(const std::string& path) noexcept;
 
 // Replaces the content of `path` with `content` so that the old file is
 // never emptied or cut short: the new bytes go to a temporary file beside the

@@ -1,57 +1,28 @@
 #include "platform/text_file.h"
 
+#include "platform/file_names.h"
+#include "platform/file_rules_posix.h"
 #include "platform/file_system.h"
 #include "platform/io_error.h"
+#include "platform/pending_temporary_posix.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <climits>
-#include <cstring>
-#include <ctime>
 #include <fcntl.h>
-#include <random>
 #include <unistd.h>
 #include <vector>
 
 namespace platform {
 namespace {
 
-constexpr int kMaxLinkDepth = 40;
-constexpr int kTemporaryNameAttempts = 100;
-constexpr int kKeptCopyAttempts = 1000;
-constexpr size_t kTemporarySuffixLength = 8;
-constexpr const char kTemporaryDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-// A temporary file of ours is written from its creation to its rename, a
-// moment for a file of at most kTextFileSizeLimit; even on a slow medium
-// (100 kB/s) that is under three minutes. One untouched for a quarter of an
-// hour belongs to a save that was killed.
-constexpr std::time_t kStaleTemporaryAge = 15 * 60;
+using Fd = OpenFile<FileSystem, int>;
 
-// The named temporary file of the save in progress, for the signal ends.
-char pendingTemporary[PATH_MAX];
-std::atomic<bool> hasPendingTemporary{false};
-static_assert(std::atomic<bool>::is_always_lock_free);
-
-void SetPendingTemporary(const std::string& name) {
-    hasPendingTemporary.store(false);
-    if (name.size() < sizeof pendingTemporary) {
-        std::memcpy(pendingTemporary, name.c_str(), name.size() + 1);
-        hasPendingTemporary.store(true);
-    }
+unsigned long ThisProcess() {
+    return static_cast<unsigned long>(::getpid());
 }
 
-void ClearPendingTemporary() {
-    hasPendingTemporary.store(false);
-}
-
-void ThrowIfFailed(long result) {
-    if (result < 0) {
-        RaiseIoError(static_cast<int>(-result));
-    }
-}
-
-void WriteAll(FileSystem& fs, int fd, const std::string& content) {
+void WriteAll(FileSystem& fs, int fd, std::string_view content) {
     size_t written = 0;
     while (written < content.size()) {
         const ssize_t n = fs.Write(fd, content.data() + written, content.size() - written);
@@ -66,154 +37,24 @@ void WriteAll(FileSystem& fs, int fd, const std::string& content) {
     }
 }
 
-std::string DirectoryOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string BaseNameOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The kernel's protected_symlinks rule, kept whether the kernel has it on or
-// not: in a sticky world-writable directory such as /tmp, a link is followed
-// only when it belongs to us or to the directory's owner, so another user
-// cannot point our file at one of theirs or at one of ours.
-void CheckLinkMayBeFollowed(FileSystem& fs, const std::string& link, const struct stat& info) {
-    struct stat directory {};
-    ThrowIfFailed(fs.Stat(DirectoryOf(link), &directory));
-    const bool stickyAndWorldWritable =
-        (directory.st_mode & S_ISVTX) != 0 && (directory.st_mode & S_IWOTH) != 0;
-    if (stickyAndWorldWritable && info.st_uid != ::geteuid() && info.st_uid != directory.st_uid) {
-        RaiseIoError(EACCES);
-    }
-}
-
-// Follows a chain of symlinks to the file that a load reads and a save
-// replaces; a dangling link gives the name it points at.
-std::string ResolveLinks(FileSystem& fs, std::string path) {
-    for (int depth = 0; depth < kMaxLinkDepth; ++depth) {
-        struct stat info {};
-        const int status = fs.Lstat(path, &info);
-        if (status == -ENOENT) {
-            return path;
-        }
-        ThrowIfFailed(status);
-        if (!S_ISLNK(info.st_mode)) {
-            return path;
-        }
-        CheckLinkMayBeFollowed(fs, path, info);
-        std::string target;
-        ThrowIfFailed(fs.ReadLink(path, &target));
-        if (!target.empty() && target.front() != '/') {
-            const size_t slash = path.rfind('/');
-            if (slash != std::string::npos) {
-                target = path.substr(0, slash + 1) + target;
-            }
-        }
-        path = target;
-    }
-    RaiseIoError(ELOOP);
-}
-
-// Refuses a target that the save must not replace; reports whether it exists.
-bool CheckReplaceable(FileSystem& fs, const std::string& path, struct stat* info) {
-    const int status = fs.Stat(path, info);
-    if (status == -ENOENT) {
-        return false;
-    }
-    ThrowIfFailed(status);
-    if (S_ISDIR(info->st_mode)) {
-        RaiseIoError(EISDIR);
-    }
-    // A FIFO, socket or device is no record file, and a save must not put
-    // a regular file in its place.
-    if (!S_ISREG(info->st_mode)) {
-        RaiseIoError(EACCES);
-    }
-    // No write bit at all stands for the read-only attribute, which holds
-    // for root too, whom access() would let through.
-    if ((info->st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
-        RaiseIoError(EACCES);
-    }
-    ThrowIfFailed(fs.Access(path, W_OK));
-    return true;
-}
-
-// `name` in the directory of `target`, written as `target` writes its own.
-std::string Beside(const std::string& target, const std::string& name) {
-    return target.find('/') == std::string::npos ? name : DirectoryOf(target) + "/" + name;
-}
-
-std::string TemporaryName(const std::string& target) {
-    static std::mt19937 generator{std::random_device{}()};
-    std::uniform_int_distribution<size_t> pick(0, sizeof kTemporaryDigits - 2);
-    std::string suffix(kTemporarySuffixLength, '0');
-    for (char& c : suffix) {
-        c = kTemporaryDigits[pick(generator)];
-    }
-    // Appended one by one: GCC 12 warns falsely (-Wrestrict) on the chain of
-    // operator+ that says the same.
-    const std::string base = BaseNameOf(target);
-    std::string name;
-    name.reserve(base.size() + suffix.size() + 6);
-    name.append(".").append(base).append(".").append(suffix).append(".tmp");
-    return Beside(target, name);
-}
-
-bool IsTemporaryNameOf(const std::string& name, const std::string& base) {
-    const std::string prefix = "." + base + ".";
-    const std::string suffix = ".tmp";
-    if (name.size() != prefix.size() + kTemporarySuffixLength + suffix.size() ||
-        name.compare(0, prefix.size(), prefix) != 0 ||
-        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) {
-        return false;
-    }
-    const std::string_view middle(name.data() + prefix.size(), kTemporarySuffixLength);
-    return middle.find_first_not_of(kTemporaryDigits) == std::string_view::npos;
-}
-
-// Removes what saves that were killed left behind: temporary files of this
-// target, ours, and untouched for long enough that no running copy of the
-// program can still be writing them. Best effort: a leftover that cannot
-// be removed must not stop the save.
-void RemoveStaleTemporaries(FileSystem& fs, const std::string& target) {
-    std::vector<std::string> names;
-    if (fs.ListDirectory(DirectoryOf(target), &names) < 0) {
-        return;
-    }
-    const std::string base = BaseNameOf(target);
-    const std::time_t now = std::time(nullptr);
-    for (const std::string& name : names) {
-        if (!IsTemporaryNameOf(name, base)) {
-            continue;
-        }
-        const std::string path = Beside(target, name);
-        struct stat info {};
-        if (fs.Lstat(path, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
-            now - info.st_mtime >= kStaleTemporaryAge) {
-            fs.Unlink(path);
-        }
-    }
-}
-
 int CreateTemporary(FileSystem& fs, const std::string& target, std::string* name) {
-    for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
-        const std::string candidate = TemporaryName(target);
-        const int fd = fs.Open(candidate, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                               S_IRUSR | S_IWUSR);
-        if (fd != -EEXIST) {
+    int fd = -1;
+    *name = UnderFreshTemporaryName(
+        target, kSeparators, ThisProcess(), [&](const std::string& candidate) {
+            const EndingSignalsHeld held;
+            fd = fs.Open(candidate, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                         S_IRUSR | S_IWUSR);
+            if (fd == -EEXIST) {
+                return false;
+            }
             ThrowIfFailed(fd);
-            *name = candidate;
             SetPendingTemporary(candidate);
-            return fd;
-        }
+            return true;
+        });
+    if (name->empty()) {
+        RaiseIoError(EEXIST);
     }
-    RaiseIoError(EEXIST);
+    return fd;
 }
 
 // Opens a file without a name in the directory of `target`, which a kill
@@ -230,19 +71,24 @@ int OpenNameless(FileSystem& fs, const std::string& target) {
 // renamed over the target: linkat cannot replace the target itself. Returns
 // false when no link can be made, and the save must use a named file.
 bool NameTemporary(FileSystem& fs, int fd, const std::string& target, std::string* name) {
-    for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
-        const std::string candidate = TemporaryName(target);
-        const int linked = fs.LinkOpenFile(fd, candidate);
-        if (linked == 0) {
-            *name = candidate;
-            SetPendingTemporary(candidate);
-            return true;
-        }
-        if (linked != -EEXIST) {
-            return false;
-        }
+    bool linked = false;
+    const std::string tried = UnderFreshTemporaryName(
+        target, kSeparators, ThisProcess(), [&](const std::string& candidate) {
+            const EndingSignalsHeld held;
+            const int status = fs.LinkOpenFile(fd, candidate);
+            linked = status == 0;
+            if (linked) {
+                SetPendingTemporary(candidate);
+            }
+            return status != -EEXIST;
+        });
+    if (tried.empty()) {
+        RaiseIoError(EEXIST);
     }
-    RaiseIoError(EEXIST);
+    if (linked) {
+        *name = tried;
+    }
+    return linked;
 }
 
 // The steps a temporary file takes before it gets its final name.
@@ -267,33 +113,27 @@ void FillTemporary(FileSystem& fs, int fd, const struct stat* old, const std::st
 // made or linked, before anything has a name.
 bool WriteNameless(FileSystem& fs, const std::string& target, const struct stat* old,
                    const std::string& content, std::string* name, bool underTemporaryName) {
-    const int fd = OpenNameless(fs, target);
-    if (fd < 0) {
+    const int opened = OpenNameless(fs, target);
+    if (opened < 0) {
         return false;
     }
+    Fd fd(fs, opened, -1);
+    FillTemporary(fs, fd.Get(), old, content);
     bool linked = false;
-    try {
-        FillTemporary(fs, fd, old, content);
-        if (underTemporaryName) {
-            linked = NameTemporary(fs, fd, target, name);
-        } else {
-            const int status = fs.LinkOpenFile(fd, target);
-            if (status == -EEXIST) {
-                // Another copy of the program created it first: that one
-                // stands.
-                fs.Close(fd);
-                return true;
-            }
-            linked = status == 0;
-            if (linked) {
-                *name = target;
-            }
+    if (underTemporaryName) {
+        linked = NameTemporary(fs, fd.Get(), target, name);
+    } else {
+        const int status = fs.LinkOpenFile(fd.Get(), target);
+        if (status == -EEXIST) {
+            // Another copy of the program created it first: that one stands.
+            return true;
         }
-    } catch (...) {
-        fs.Close(fd);
-        throw;
+        linked = status == 0;
+        if (linked) {
+            *name = target;
+        }
     }
-    const int closed = fs.Close(fd);
+    const int closed = fd.Close();
     if (linked && closed < 0) {
         fs.Unlink(*name);
         ClearPendingTemporary();
@@ -350,6 +190,7 @@ bool TextFileReader::OpenExisting(const std::string& path) {
     if (!S_ISREG(info.st_mode)) {
         RaiseIoError(EACCES);
     }
+    CheckFileMayBeUsed(fs, target, info);
     SizeBufferFor(static_cast<std::uint64_t>(std::max<off_t>(info.st_size, 0)));
     return true;
 }
@@ -380,24 +221,17 @@ void CreateTextFile(const std::string& path, const std::string& content) {
     if (WriteNameless(fs, target, nullptr, content, &name, false)) {
         return;
     }
-    const int fd =
+    const int opened =
         fs.Open(target, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    if (fd == -EEXIST) {
+    if (opened == -EEXIST) {
         return;
     }
-    ThrowIfFailed(fd);
-    try {
-        WriteAll(fs, fd, content);
-    } catch (...) {
-        fs.Close(fd);
-        fs.Unlink(target);
-        throw;
-    }
-    const int closed = fs.Close(fd);
-    if (closed < 0) {
-        fs.Unlink(target);
-        RaiseIoError(-closed);
-    }
+    ThrowIfFailed(opened);
+    UndoUnlessDone removeIt([&] { fs.Unlink(target); });
+    Fd fd(fs, opened, -1);
+    WriteAll(fs, fd.Get(), content);
+    ThrowIfFailed(fd.Close());
+    removeIt.Done();
 }
 
 namespace {
@@ -405,42 +239,44 @@ namespace {
 // Copies `from` to the new file `to`, block by block; -EEXIST when `to`
 // exists. On another failure `to` is removed again and the I/O error raised.
 int CopyToNewFile(FileSystem& fs, const std::string& from, const std::string& to) {
-    const int out =
-        fs.Open(to, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    if (out == -EEXIST) {
-        return out;
-    }
-    ThrowIfFailed(out);
-    const int in = fs.Open(from, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0);
-    try {
-        ThrowIfFailed(in);
-        std::vector<char> block(1 << 16);
-        for (;;) {
-            const ssize_t n = fs.Read(in, block.data(), block.size());
-            if (n == -EINTR) {
-                continue;
-            }
-            ThrowIfFailed(n);
-            if (n == 0) {
-                break;
-            }
-            WriteAll(fs, out, std::string(block.data(), static_cast<size_t>(n)));
+    int created = -1;
+    {
+        // Until it is whole the copy is a save's temporary file: the signal
+        // ends remove it.
+        const EndingSignalsHeld held;
+        created =
+            fs.Open(to, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        if (created == -EEXIST) {
+            return created;
         }
-        ThrowIfFailed(fs.Fsync(out));
-    } catch (...) {
-        if (in >= 0) {
-            fs.Close(in);
+        ThrowIfFailed(created);
+        SetPendingTemporary(to);
+    }
+    UndoUnlessDone removeCopy([&] {
+        fs.Unlink(to);
+        ClearPendingTemporary();
+    });
+    Fd out(fs, created, -1);
+    const int opened = fs.Open(from, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0);
+    ThrowIfFailed(opened);
+    Fd in(fs, opened, -1);
+    std::vector<char> block(1 << 16);
+    for (;;) {
+        const ssize_t n = fs.Read(in.Get(), block.data(), block.size());
+        if (n == -EINTR) {
+            continue;
         }
-        fs.Close(out);
-        fs.Unlink(to);
-        throw;
+        ThrowIfFailed(n);
+        if (n == 0) {
+            break;
+        }
+        WriteAll(fs, out.Get(), std::string_view(block.data(), static_cast<size_t>(n)));
     }
-    fs.Close(in);
-    const int closed = fs.Close(out);
-    if (closed < 0) {
-        fs.Unlink(to);
-        RaiseIoError(-closed);
-    }
+    ThrowIfFailed(fs.Fsync(out.Get()));
+    in.Close();
+    ThrowIfFailed(out.Close());
+    removeCopy.Done();
+    ClearPendingTemporary();
     return 0;
 }
 
@@ -458,31 +294,31 @@ std::string KeepOldFile(const std::string& path, const std::string& suffix) {
     if (!S_ISREG(info.st_mode)) {
         return "";
     }
-    for (int attempt = 0; attempt < kKeptCopyAttempts; ++attempt) {
-        // Appended, not added up with operator+, as in TemporaryName.
-        std::string name = target;
-        name.append(suffix);
-        if (attempt != 0) {
-            name.append(".").append(std::to_string(attempt));
-        }
+    // Not even a copy of a file planted by another user.
+    CheckFileMayBeUsed(fs, target, info);
+    const std::string name = UnderFreshKeptName(target, suffix, [&](const std::string& candidate) {
         // A second name costs nothing and keeps the old file exactly, mode
         // and owner included; the rename of the save then parts the two.
-        int kept = fs.Link(target, name);
+        int kept = fs.Link(target, candidate);
         if (kept < 0 && kept != -EEXIST) {
             // No hard links here (or not for this file's owner): a copy.
-            kept = CopyToNewFile(fs, target, name);
+            kept = CopyToNewFile(fs, target, candidate);
         }
-        if (kept == 0) {
-            SyncDirectoryBestEffort(fs, DirectoryOf(target));
-            return name;
-        }
+        return kept == 0;
+    });
+    if (name.empty()) {
+        RaiseIoError(EEXIST);
     }
-    RaiseIoError(EEXIST);
+    SyncDirectoryBestEffort(fs, DirectoryOf(target));
+    return name;
 }
 
-void RemoveSaveTemporary() noexcept {
-    if (hasPendingTemporary.load()) {
-        ::unlink(pendingTemporary);
+void RemoveLeftoverTemporaries(const std::string& path) noexcept {
+    try {
+        FileSystem& fs = CurrentFileSystem();
+        RemoveStaleTemporaries(fs, ResolveLinks(fs, path));
+    } catch (...) {
+        // Best effort: the next save tries again.
     }
 }
 
@@ -494,30 +330,20 @@ void ReplaceTextFile(const std::string& path, const std::string& content) {
     RemoveStaleTemporaries(fs, target);
 
     std::string temporary;
-    try {
-        if (!WriteNameless(fs, target, exists ? &old : nullptr, content, &temporary, true)) {
-            const int fd = CreateTemporary(fs, target, &temporary);
-            bool open = true;
-            try {
-                FillTemporary(fs, fd, exists ? &old : nullptr, content);
-                open = false;
-                ThrowIfFailed(fs.Close(fd));
-            } catch (...) {
-                if (open) {
-                    fs.Close(fd);
-                }
-                throw;
-            }
-        }
-        ThrowIfFailed(fs.Rename(temporary, target));
-        ClearPendingTemporary();
-    } catch (...) {
+    UndoUnlessDone removeTemporary([&] {
         if (!temporary.empty()) {
             fs.Unlink(temporary);
         }
         ClearPendingTemporary();
-        throw;
+    });
+    if (!WriteNameless(fs, target, exists ? &old : nullptr, content, &temporary, true)) {
+        Fd fd(fs, CreateTemporary(fs, target, &temporary), -1);
+        FillTemporary(fs, fd.Get(), exists ? &old : nullptr, content);
+        ThrowIfFailed(fd.Close());
     }
+    ThrowIfFailed(fs.Rename(temporary, target));
+    removeTemporary.Done();
+    ClearPendingTemporary();
     SyncDirectoryBestEffort(fs, DirectoryOf(target));
 }
 

@@ -44,6 +44,12 @@ public:
     const std::string& MaskFromFile() const { return maskFromFile_; }
     void SetMaskFromFile(const std::string& text) { maskFromFile_ = text; }
 
+    // Set by the record file while a load has not come through, and until
+    // the first save after a failed one has kept the old file: rows that the
+    // load never reached are empty here, yet may be whole in the file.
+    bool OldFileUnread() const { return oldFileUnread_; }
+    void SetOldFileUnread(bool unread) { oldFileUnread_ = unread; }
+
     // Each slot receives its row's password text.
     void CapturePlainPasswords();
     // Each row's password text receives its slot.
@@ -54,6 +60,7 @@ public:
 private:
     std::array<std::string, kLastRow> plainPasswords_;
     std::string maskFromFile_ = kMaskFalse;
+    bool oldFileUnread_ = false;
 };
 
 } // namespace store

@@ -3,6 +3,8 @@
 #include "platform/io_error.h"
 #include "platform/text_file.h"
 
+#include <cstdint>
+
 namespace store {
 namespace {
 
@@ -59,10 +61,21 @@ private:
     bool done_ = false;
 };
 
-// Set while a load has not come through, and until the first save after a
-// failed one has kept the old file: rows that the load never reached are
-// empty in the table, yet may be whole in the file.
-bool oldFileUnread = false;
+constexpr size_t kEmptyRowSize = 12; // "|~||~||~|;" and CR LF
+
+// The bytes that `row` takes in a saved file, its line end included.
+std::uint64_t SavedSize(const RowLine& row) {
+    std::uint64_t size =
+        kEmptyRowSize + row.service.size() + row.loginName.size() + row.password.size();
+    const std::pair<bool, std::string_view> keywords[] = {
+        {row.work, kWork}, {row.home, kHome}, {row.school, kSchool}};
+    for (const auto& [ticked, keyword] : keywords) {
+        if (ticked) {
+            size += keyword.size() + kSeparator.size();
+        }
+    }
+    return size;
+}
 
 } // namespace
 
@@ -139,7 +152,7 @@ std::string FormatRecordFile(const EntryTable& table) {
 }
 
 void LoadRecordFile(EntryTable& table) {
-    oldFileUnread = true;
+    table.SetOldFileUnread(true);
     table.SetMaskFromFile(kMaskFalse);
     platform::TextFileReader file;
     if (!file.OpenExisting(kRecordFileName)) {
@@ -153,8 +166,19 @@ void LoadRecordFile(EntryTable& table) {
     if (file.ReadLine() == "TRUE") {
         table.SetMaskFromFile(kMaskTrue);
     }
+    // A file loads only when the table it gives saves back: what a save
+    // writes can exceed what it read by the line ends and separators it
+    // adds, so the rows are counted as the save would write them, and the
+    // first that would carry the saved file past the bound ends the load
+    // there, as a failed read would.
+    std::uint64_t saved = (table.MaskFromFile() == kMaskTrue ? 6 : 7) + kEmptyRowSize * kLastRow;
     for (int row = kFirstRow; row <= kLastRow; ++row) {
-        FillRow(table, row, ParseRowLine(file.ReadLine()));
+        RowLine line = ParseRowLine(file.ReadLine());
+        saved += SavedSize(line) - kEmptyRowSize;
+        if (saved > platform::kTextFileSizeLimit) {
+            throw platform::IoError(platform::kFileTooLargeCode);
+        }
+        FillRow(table, row, std::move(line));
     }
     if (table.MaskFromFile() == kMaskTrue) {
         table.SetMaskFlag(true);
@@ -163,11 +187,10 @@ void LoadRecordFile(EntryTable& table) {
     }
     markReset.Done();
     file.Close();
-    oldFileUnread = false;
-}
-
-bool OldFileUnread() {
-    return oldFileUnread;
+    table.SetOldFileUnread(false);
+    // What saves of earlier runs left when they were killed holds
+    // passwords: a start removes it at once where its writer is gone.
+    platform::RemoveLeftoverTemporaries(kRecordFileName);
 }
 
 void SaveRecordFile(EntryTable& table) {
@@ -175,13 +198,14 @@ void SaveRecordFile(EntryTable& table) {
         table.RestorePlainPasswords();
     }
     const std::string content = FormatRecordFile(table);
-    // A file that the next start would refuse is not written.
+    // A file that the next start would refuse is not written; every file
+    // that a load takes passes.
     if (content.size() > platform::kTextFileSizeLimit) {
         throw platform::IoError(platform::kFileTooLargeCode);
     }
-    if (oldFileUnread) {
+    if (table.OldFileUnread()) {
         platform::KeepOldFile(kRecordFileName, kUnreadSuffix);
-        oldFileUnread = false;
+        table.SetOldFileUnread(false);
     }
     platform::ReplaceTextFile(kRecordFileName, content);
 }

@@ -29,7 +29,8 @@ case_fifo_start() {
 case_save_after_failed_load() {
     write_lines "$file" FALSE "mail|~|me|~|secret|~|Home|~|;" "$EMPTY_ROW" "$EMPTY_ROW" \
         "$EMPTY_ROW" "$EMPTY_ROW" "$EMPTY_ROW"
-    truncate -s $((16 * 1024 * 1024 + 1)) "$file"
+    # One byte past the bound: 16 MiB of text and 256 bytes for the separators.
+    truncate -s $((16 * 1024 * 1024 + 256 + 1)) "$file"
     cp "$file" "$before"
     start_display
     start_quillet

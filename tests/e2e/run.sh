@@ -52,6 +52,8 @@ case_start_creates_file() {
     write_lines "$expected" "$DEFAULT_ROW" "$DEFAULT_ROW" "$DEFAULT_ROW" "$DEFAULT_ROW" \
         "$DEFAULT_ROW" "$DEFAULT_ROW"
     [[ $(stat -c %s "$file") == 84 ]] || fail "new file is $(stat -c %s "$file") bytes, not 84"
+    # Owner-only on the Unix side too, also for quillet.exe under Wine.
+    [[ $(stat -c %a "$file") == 600 ]] || fail "new file has mode $(stat -c %a "$file"), not 600"
     expect_same_file "$file" "$expected" "the new file is not the default"
     close_main_window
     expect_exit_code 0
@@ -111,6 +113,7 @@ case_save_and_exit() {
     write_lines "$expected" FALSE "svc|~|me|~|pw|~|Home|~|;" "$EMPTY_ROW" "$EMPTY_ROW" \
         "$EMPTY_ROW" "$EMPTY_ROW" "$EMPTY_ROW"
     expect_same_file "$file" "$expected" "Save and Exit wrote the wrong file"
+    [[ $(stat -c %a "$file") == 600 ]] || fail "saved file has mode $(stat -c %a "$file"), not 600"
 }
 
 # Fills every control by Tab alone, from the focus the window starts with

@@ -5,6 +5,7 @@
 #include "platform/text_file.h"
 #include "temp_dir.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <random>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -19,6 +21,7 @@
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -205,6 +208,193 @@ TEST(Temporaries, ASignalEndDuringASaveRemovesItsTemporary) {
     }
 }
 
+// Every instant of a save, with or without a nameless file: before each call
+// of the seam and as each returns, where a signal that came during the call
+// is handled. The signals are held back while a name is made and recorded,
+// so the handler always knows what to remove.
+TEST(Temporaries, ASignalEndAtAnyInstantOfASaveLeavesNoCopy) {
+    for (const bool nameless : {true, false}) {
+        int calls = 0;
+        {
+            TempWorkDir dir;
+            WriteFileBytes("target", "old");
+            FaultyFileSystem counting;
+            counting.withoutTmpfile = !nameless;
+            counting.beforeCall = [&](Step) {
+                ++calls;
+            };
+            platform::ScopedFileSystem scope(counting);
+            platform::ReplaceTextFile("target", "secret");
+        }
+        ASSERT_GT(calls, 0);
+        for (int at = 1; at <= calls; ++at) {
+            for (const bool asItReturns : {false, true}) {
+                TempWorkDir dir;
+                WriteFileBytes("target", "old");
+                Step stopped = Step::Open;
+                const int status = InChild([&] {
+                    std::signal(SIGTERM, RemoveAndEnd);
+                    FaultyFileSystem faulty;
+                    faulty.withoutTmpfile = !nameless;
+                    int seen = 0;
+                    const auto hook = [&](Step step) {
+                        if (++seen == at) {
+                            stopped = step;
+                            raise(SIGTERM);
+                        }
+                    };
+                    (asItReturns ? faulty.afterCall : faulty.beforeCall) = hook;
+                    platform::ScopedFileSystem scope(faulty);
+                    platform::ReplaceTextFile("target", "secret");
+                });
+                const std::string where = std::string(asItReturns ? "as call " : "before call ") +
+                                          std::to_string(at) + (nameless ? ", nameless" : "");
+                ASSERT_TRUE(WIFEXITED(status)) << where;
+                const std::string left = ReadFileBytes("target");
+                EXPECT_TRUE(left == "old" || left == "secret") << where;
+                EXPECT_EQ(dir.Listing(), "target") << where;
+            }
+        }
+    }
+}
+
+// The copy of an unread file, kept where no hard link can be made, is whole
+// or gone after a signal end at any instant.
+TEST(Temporaries, ASignalEndAtAnyInstantOfAKeptCopyLeavesItWholeOrNothing) {
+    const std::string old(200000, 'o');
+    for (int at = 1;; ++at) {
+        TempWorkDir dir;
+        WriteFileBytes("target", old);
+        bool reached = false;
+        const int status = InChild([&] {
+            std::signal(SIGTERM, RemoveAndEnd);
+            FaultyFileSystem faulty;
+            faulty.FailAt(Step::Link, 1, EPERM);
+            faulty.readLimit = 65536;
+            int seen = 0;
+            faulty.afterCall = [&](Step) {
+                if (++seen == at) {
+                    raise(SIGTERM);
+                }
+            };
+            platform::ScopedFileSystem scope(faulty);
+            platform::KeepOldFile("target", ".kept");
+            _exit(3); // every call passed without the signal
+        });
+        ASSERT_TRUE(WIFEXITED(status)) << "after call " << at;
+        reached = WEXITSTATUS(status) == 3;
+        EXPECT_EQ(ReadFileBytes("target"), old) << "after call " << at;
+        const std::string listing = dir.Listing();
+        EXPECT_TRUE(listing == "target" || listing == "target target.kept") << "after call " << at;
+        if (listing != "target") {
+            EXPECT_EQ(ReadFileBytes("target.kept"), old) << "after call " << at;
+        }
+        if (reached) {
+            break;
+        }
+    }
+}
+
+// Two copies saving in one directory, ended by SIGTERM at random instants:
+// whatever the instant, the file is one copy's whole content and nothing
+// else is left.
+TEST(Temporaries, SignalEndsAmidConcurrentSavesLeaveNothing) {
+    TempWorkDir dir;
+    const std::string contents[] = {std::string(8192, 'a'), std::string(8192, 'b')};
+    WriteFileBytes("target", contents[0]);
+    std::mt19937 generator(20261224);
+    std::uniform_int_distribution<int> pause(0, 3000);
+    // Held back from before the fork until the handler is in place, so that
+    // an early signal finds it too.
+    sigset_t term, previous;
+    sigemptyset(&term);
+    sigaddset(&term, SIGTERM);
+    for (int round = 0; round < 120; ++round) {
+        pid_t children[2];
+        sigprocmask(SIG_BLOCK, &term, &previous);
+        for (int i = 0; i < 2; ++i) {
+            children[i] = fork();
+            if (children[i] == 0) {
+                std::signal(SIGTERM, RemoveAndEnd);
+                sigprocmask(SIG_SETMASK, &previous, nullptr);
+                for (;;) {
+                    platform::ReplaceTextFile("target", contents[i]);
+                }
+            }
+        }
+        sigprocmask(SIG_SETMASK, &previous, nullptr);
+        usleep(static_cast<useconds_t>(pause(generator)));
+        for (const pid_t child : children) {
+            kill(child, SIGTERM);
+        }
+        for (const pid_t child : children) {
+            int status = 0;
+            waitpid(child, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status)) << "round " << round;
+        }
+        const std::string left = ReadFileBytes("target");
+        ASSERT_TRUE(left == contents[0] || left == contents[1]) << "round " << round;
+        ASSERT_EQ(dir.Listing(), "target") << "round " << round;
+    }
+}
+
+// A start removes at once what killed saves of ours left, where the name
+// says that its writer is gone; the rest waits for the quarter of an hour.
+TEST(Temporaries, AStartRemovesAtOnceThoseWhoseWriterIsGone) {
+    const pid_t ended = fork();
+    if (ended == 0) {
+        _exit(0);
+    }
+    waitpid(ended, nullptr, 0);
+    const std::string gone = std::to_string(ended);
+    const std::string self = std::to_string(getpid());
+    const struct {
+        std::string name;
+        int age;
+        bool otherOwner;
+        bool asDirectory;
+        bool removed;
+    } files[] = {
+        {".target.abcd1234." + gone + ".tmp", 0, false, false, true},
+        // This process writes none while it looks: one with its id is left.
+        {".target.abcd1234." + self + ".tmp", 0, false, false, true},
+        {".target.abcd1234.1.tmp", 0, false, false, false}, // its writer runs
+        {".target.abcd1234.1.tmp.x", 3600, false, false, false},
+        {".target.abcd5678.1.tmp", 3600, false, false, true}, // stale all the same
+        {".target.abcd1234.tmp", 60, false, false, false},    // names no writer
+        {".target.abcd1234.0" + gone + ".tmp", 0, false, false, false},
+        {".target.abcd1234." + gone + "x.tmp", 0, false, false, false},
+        {".targetx.abcd1234." + gone + ".tmp", 0, false, false, false},
+        {".target.abcd9999." + gone + ".tmp", 0, false, true, false},
+        {".target.abcd0000." + gone + ".tmp", 0, true, false, false}, // not ours
+    };
+    const bool root = geteuid() == 0;
+    TempWorkDir dir;
+    WriteFileBytes("target", "old");
+    for (const auto& f : files) {
+        if (f.otherOwner && !root) {
+            continue;
+        }
+        if (f.asDirectory) {
+            fs::create_directory(f.name);
+        } else {
+            WriteFileBytes(f.name, "secret");
+        }
+        if (f.otherOwner) {
+            ASSERT_EQ(chown(f.name.c_str(), kOtherUser, kOtherUser), 0);
+        }
+        Age(f.name, f.age);
+    }
+    platform::RemoveLeftoverTemporaries("target");
+    for (const auto& f : files) {
+        if (f.otherOwner && !root) {
+            continue;
+        }
+        EXPECT_EQ(fs::exists(f.name), !f.removed) << f.name;
+    }
+    EXPECT_EQ(ReadFileBytes("target"), "old");
+}
+
 TEST(Temporaries, AFileSizeLimitIsAnIoError223AndLeavesNothing) {
     for (const bool nameless : {true, false}) {
         TempWorkDir dir;
@@ -278,6 +468,93 @@ TEST(StickyDirectory, ALinkIsFollowedOnlyWhenOursOrTheDirectorysOwners) {
         }
         EXPECT_TRUE(fs::is_symlink("shared/file")) << c.name;
         EXPECT_EQ(dir.Listing(), "shared victim") << c.name;
+    }
+}
+
+// --- regular files in sticky world-writable directories -------------------
+
+std::string NamesIn(const std::string& directory) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(directory)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    std::string joined;
+    for (const auto& name : names) {
+        joined += (joined.empty() ? "" : " ") + name;
+    }
+    return joined;
+}
+
+// A file that another user left in /tmp-like directories is not ours: it
+// neither feeds a load nor receives a save, and no copy of it is kept.
+// Through the seam, with the owners that it reports.
+TEST(StickyDirectory, AFileIsUsedOnlyWhenOursOrTheDirectorysOwners) {
+    const uid_t self = geteuid();
+    const struct {
+        const char* name;
+        mode_t directoryMode;
+        uid_t directoryOwner;
+        uid_t fileOwner;
+        bool used;
+    } cases[] = {
+        {"another user's file in /tmp-like", 01777, self, kOtherUser, false},
+        {"a third user's file", 01777, kOtherUser, kThirdUser, false},
+        {"the directory owner's file", 01777, kOtherUser, kOtherUser, true},
+        {"our file in another's directory", 01777, kOtherUser, self, true},
+        {"not sticky", 0777, self, kOtherUser, true},
+        {"sticky, not world-writable", 01775, self, kOtherUser, true},
+    };
+    for (const auto& c : cases) {
+        TempWorkDir dir;
+        fs::create_directory("shared");
+        WriteFileBytes("shared/file", "theirs");
+        ASSERT_EQ(chmod("shared", c.directoryMode), 0);
+        FaultyFileSystem faulty;
+        faulty.editStatus = [&](struct stat* info) {
+            info->st_uid = S_ISDIR(info->st_mode) ? c.directoryOwner : c.fileOwner;
+        };
+        platform::ScopedFileSystem scope(faulty);
+        const int expected = c.used ? 0 : 5;
+        EXPECT_EQ(LoadCode("shared/file"), expected) << c.name;
+        EXPECT_EQ(CodeOf([] { platform::KeepOldFile("shared/file", ".kept"); }), expected)
+            << c.name;
+        EXPECT_EQ(CodeOf([] { platform::ReplaceTextFile("shared/file", "ours"); }), expected)
+            << c.name;
+        EXPECT_EQ(ReadFileBytes("shared/file"), c.used ? "ours" : "theirs") << c.name;
+        ASSERT_EQ(chmod("shared", 0700), 0);
+        EXPECT_EQ(NamesIn("shared"), c.used ? "file file.kept" : "file") << c.name;
+    }
+}
+
+// The same on the real file system as root, the user whom a planted file
+// would serve best: refused there, and elsewhere a save keeps the old
+// file's owner and mode as before.
+TEST(StickyDirectory, APlantedFileNeverReceivesRootsPasswords) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "files owned by other users need root";
+    }
+    for (const bool sticky : {true, false}) {
+        TempWorkDir dir;
+        fs::create_directory("shared");
+        ASSERT_EQ(chmod("shared", sticky ? 01777 : 0777), 0);
+        WriteFileBytes("shared/Password.Txt", "planted");
+        ASSERT_EQ(chown("shared/Password.Txt", kOtherUser, kOtherUser), 0);
+        ASSERT_EQ(chmod("shared/Password.Txt", 0644), 0);
+        const int code = CodeOf([] { platform::ReplaceTextFile("shared/Password.Txt", "root's"); });
+        struct stat info {};
+        ASSERT_EQ(stat("shared/Password.Txt", &info), 0);
+        EXPECT_EQ(info.st_uid, kOtherUser);
+        EXPECT_EQ(info.st_mode & 07777, 0644u);
+        if (sticky) {
+            EXPECT_EQ(LoadCode("shared/Password.Txt"), 5);
+            EXPECT_EQ(code, 5);
+            EXPECT_EQ(ReadFileBytes("shared/Password.Txt"), "planted");
+        } else {
+            EXPECT_EQ(code, 0);
+            EXPECT_EQ(ReadFileBytes("shared/Password.Txt"), "root's");
+        }
+        EXPECT_EQ(NamesIn("shared"), "Password.Txt");
     }
 }
 

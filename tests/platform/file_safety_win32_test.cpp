@@ -196,6 +196,64 @@ TEST(TemporariesWin32, ALeftoverThatCannotBeLookedAtNeverStopsTheSave) {
     }
 }
 
+// Starts this test program, suspended: a process whose id is taken while it
+// lives.
+PROCESS_INFORMATION StartSuspended() {
+    char self[MAX_PATH];
+    GetModuleFileNameA(nullptr, self, MAX_PATH);
+    std::string line = std::string("\"") + self + "\" --gtest_list_tests";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
+                   nullptr, &startup, &process);
+    return process;
+}
+
+// A start removes at once what ended saves of ours left where the name says
+// that its writer is gone; the rest waits for the quarter of an hour.
+TEST(TemporariesWin32, AStartRemovesAtOnceThoseWhoseWriterIsGone) {
+    PROCESS_INFORMATION ended = StartSuspended();
+    ASSERT_NE(ended.hProcess, nullptr);
+    TerminateProcess(ended.hProcess, 0);
+    WaitForSingleObject(ended.hProcess, INFINITE);
+    CloseHandle(ended.hProcess);
+    CloseHandle(ended.hThread);
+    PROCESS_INFORMATION running = StartSuspended();
+    ASSERT_NE(running.hProcess, nullptr);
+    const std::string gone = std::to_string(ended.dwProcessId);
+    const std::string alive = std::to_string(running.dwProcessId);
+    const std::string self = std::to_string(GetCurrentProcessId());
+    const struct {
+        std::string name;
+        int age;
+        bool removed;
+    } files[] = {
+        {".target.abcd1234." + gone + ".tmp", 0, true},
+        // This process writes none while it looks: one with its id is left.
+        {".target.abcd5678." + self + ".tmp", 0, true},
+        {".target.abcd1234." + alive + ".tmp", 0, false},
+        {".target.abcd5678." + alive + ".tmp", 3600, true}, // stale all the same
+        {".target.abcd1234.tmp", 60, false},                // names no writer
+        {".targetx.abcd1234." + gone + ".tmp", 0, false},
+    };
+    TempWorkDir dir;
+    WriteFileBytes("target", "old");
+    for (const auto& f : files) {
+        WriteFileBytes(f.name, "secret");
+        Age(f.name, f.age);
+    }
+    platform::RemoveLeftoverTemporaries("target");
+    TerminateProcess(running.hProcess, 0);
+    WaitForSingleObject(running.hProcess, INFINITE);
+    CloseHandle(running.hProcess);
+    CloseHandle(running.hThread);
+    for (const auto& f : files) {
+        EXPECT_EQ(fs::exists(f.name), !f.removed) << f.name;
+    }
+    EXPECT_EQ(ReadFileBytes("target"), "old");
+}
+
 // A save ended part-way with no code of its own to run (TerminateProcess,
 // as End task does), in a child: run only by the test that follows.
 TEST(TemporariesWin32, DISABLED_OneSaveEnded) {

@@ -201,6 +201,9 @@ TEST(ReplaceTextFileWin32, NewFileIsForTheOwnerOnly) {
     TempWorkDir dir;
     platform::ReplaceTextFile("target", "x");
     EXPECT_TRUE(IsOwnerOnly("target"));
+    // Saved again, it stays so.
+    platform::ReplaceTextFile("target", "y");
+    EXPECT_TRUE(IsOwnerOnly("target"));
     platform::CreateTextFile("created", "x");
     EXPECT_TRUE(IsOwnerOnly("created"));
 }

@@ -52,7 +52,7 @@ TEST(StartWithoutFile, TheCopyThatLosesTheRaceToCreateLoadsTheOthersFile) {
         }
         EXPECT_EQ(table.PlainPassword(2), "hunter2");
         EXPECT_EQ(ReadFileBytes("Password.Txt"), kHeld);
-        EXPECT_FALSE(store::OldFileUnread());
+        EXPECT_FALSE(table.OldFileUnread());
     }
 }
 

@@ -52,7 +52,7 @@ TEST(FailedLoad, TheFirstSaveAfterItKeepsTheOldFileBesideTheNewOne) {
             old = ReadFileBytes("Password.Txt");
             EXPECT_EQ(LoadCode(table), code) << c.name;
         }
-        EXPECT_TRUE(store::OldFileUnread()) << c.name;
+        EXPECT_TRUE(table.OldFileUnread()) << c.name;
         table.SetService(3, "typed after the error");
         store::SaveRecordFile(table);
         EXPECT_EQ(ReadFileBytes("Password.Txt.unread.1"), old) << c.name;
@@ -62,7 +62,7 @@ TEST(FailedLoad, TheFirstSaveAfterItKeepsTheOldFileBesideTheNewOne) {
         store::SaveRecordFile(table);
         EXPECT_EQ(dir.Listing(), "Password.Txt Password.Txt.unread Password.Txt.unread.1")
             << c.name;
-        EXPECT_FALSE(store::OldFileUnread());
+        EXPECT_FALSE(table.OldFileUnread());
     }
 }
 
@@ -74,6 +74,28 @@ TEST(FailedLoad, ALoadThatCameThroughKeepsNothing) {
     store::SaveRecordFile(table);
     EXPECT_EQ(dir.Listing(), "Password.Txt");
     EXPECT_EQ(ReadFileBytes("Password.Txt"), kHeld);
+}
+
+// What a failed load leaves to the next save is the table's own: another
+// table in the same process neither sees it nor clears it.
+TEST(FailedLoad, TheUnreadMarkBelongsToTheTableThatFailedToLoad) {
+    TempWorkDir dir;
+    WriteFileBytes("Password.Txt", kHeld);
+    MaskingTable failed;
+    {
+        ScopedFileFaults faults;
+        const int code = faults.FailRead(1);
+        EXPECT_EQ(LoadCode(failed), code);
+    }
+    MaskingTable loaded;
+    store::LoadRecordFile(loaded);
+    EXPECT_TRUE(failed.OldFileUnread());
+    EXPECT_FALSE(loaded.OldFileUnread());
+    store::SaveRecordFile(loaded);
+    EXPECT_EQ(dir.Listing(), "Password.Txt");
+    store::SaveRecordFile(failed);
+    EXPECT_EQ(ReadFileBytes("Password.Txt.unread"), kHeld);
+    EXPECT_FALSE(failed.OldFileUnread());
 }
 
 TEST(FailedLoad, AFailedSaveAfterItStillLeavesTheOldFileKept) {
@@ -112,6 +134,52 @@ TEST(SaveBound, ContentALoadWouldRefuseIsNotWritten) {
     }
     EXPECT_EQ(ReadFileBytes("Password.Txt"), kHeld);
     EXPECT_EQ(dir.Listing(), "Password.Txt");
+}
+
+// Every file that loads saves back, and what a save writes loads: the save
+// may add line ends and separators to what it read, and the bounds leave
+// room for them.
+TEST(SaveBound, AFileThatLoadsSavesBackAtTheBound) {
+    const std::uint64_t limit = platform::kTextFileSizeLimit;
+    // `total` bytes: a flag line, five empty rows and a sixth filled up.
+    const auto filled = [](const std::string& flag, size_t total, const std::string& end) {
+        std::string bytes = flag + "\r\n";
+        for (int row = 1; row <= 5; ++row) {
+            bytes += kEmptyRow + "\r\n";
+        }
+        const std::string tail = "|~||~||~|;" + end;
+        bytes += std::string(total - bytes.size() - tail.size(), 's') + tail;
+        return bytes;
+    };
+    const struct {
+        const char* name;
+        std::string bytes;
+        // What the save writes; "" where the load refuses the file.
+        std::string saved;
+    } cases[] = {
+        {"16 MiB, the last line without its line end", filled("FALSE", 16 << 20, ""),
+         filled("FALSE", (16 << 20) + 2, "\r\n")},
+        {"at the bound as a save writes it", filled("TRUE", limit, "\r\n"),
+         filled("TRUE", limit, "\r\n")},
+        // Within the read bound, yet its saved form would not be: it has
+        // neither flag line nor separators to spare.
+        {"at the bound, saved larger", "\r" + std::string(limit - 4, 's') + "|~|", ""},
+    };
+    for (const auto& c : cases) {
+        TempWorkDir dir;
+        WriteFileBytes("Password.Txt", c.bytes);
+        MaskingTable table;
+        if (c.saved.empty()) {
+            EXPECT_EQ(LoadCode(table), platform::kFileTooLargeCode) << c.name;
+            EXPECT_EQ(table.Service(1), "") << c.name;
+            continue;
+        }
+        ASSERT_EQ(LoadCode(table), 0) << c.name;
+        store::SaveRecordFile(table);
+        EXPECT_TRUE(ReadFileBytes("Password.Txt") == c.saved) << c.name;
+        MaskingTable again;
+        EXPECT_EQ(LoadCode(again), 0) << c.name;
+    }
 }
 
 // Load, save, load is a fixed point: the second save writes what the first

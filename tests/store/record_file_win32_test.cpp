@@ -195,7 +195,7 @@ TEST(StartWithoutFileWin32, TheCopyThatLosesTheRaceToCreateLoadsTheOthersFile) {
     EXPECT_EQ(table.PasswordText(1), "theirs");
     EXPECT_EQ(ReadFileBytes("Password.Txt"), theirs);
     EXPECT_EQ(dir.Listing(), "Password.Txt");
-    EXPECT_FALSE(store::OldFileUnread());
+    EXPECT_FALSE(table.OldFileUnread());
 }
 
 // One of the two copies below: says it is ready, waits for the start, then

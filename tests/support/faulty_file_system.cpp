@@ -22,6 +22,20 @@ int FaultyFileSystem::Calls(Step step) const {
     return found == calls_.end() ? 0 : found->second;
 }
 
+template <typename Result> Result FaultyFileSystem::Done(Step step, Result result) {
+    if (afterCall) {
+        afterCall(step);
+    }
+    return result;
+}
+
+int FaultyFileSystem::Edited(int result, struct stat* info) const {
+    if (result == 0 && editStatus) {
+        editStatus(info);
+    }
+    return result;
+}
+
 bool FaultyFileSystem::Fails(Step step, int* err) {
     if (beforeCall) {
         beforeCall(step);
@@ -39,7 +53,7 @@ int FaultyFileSystem::Open(const std::string& path, int flags, mode_t mode) {
         return -EOPNOTSUPP;
     }
     int err = 0;
-    return Fails(Step::Open, &err) ? -err : Real().Open(path, flags, mode);
+    return Fails(Step::Open, &err) ? -err : Done(Step::Open, Real().Open(path, flags, mode));
 }
 
 ssize_t FaultyFileSystem::Read(int fd, void* buffer, size_t count) {
@@ -47,17 +61,17 @@ ssize_t FaultyFileSystem::Read(int fd, void* buffer, size_t count) {
     if (readLimit != 0) {
         count = std::min(count, readLimit);
     }
-    return Fails(Step::Read, &err) ? -err : Real().Read(fd, buffer, count);
+    return Fails(Step::Read, &err) ? -err : Done(Step::Read, Real().Read(fd, buffer, count));
 }
 
 ssize_t FaultyFileSystem::Write(int fd, const void* buffer, size_t count) {
     int err = 0;
-    return Fails(Step::Write, &err) ? -err : Real().Write(fd, buffer, count);
+    return Fails(Step::Write, &err) ? -err : Done(Step::Write, Real().Write(fd, buffer, count));
 }
 
 int FaultyFileSystem::Fsync(int fd) {
     int err = 0;
-    return Fails(Step::Fsync, &err) ? -err : Real().Fsync(fd);
+    return Fails(Step::Fsync, &err) ? -err : Done(Step::Fsync, Real().Fsync(fd));
 }
 
 int FaultyFileSystem::Close(int fd) {
@@ -67,32 +81,34 @@ int FaultyFileSystem::Close(int fd) {
         Real().Close(fd);
         return -err;
     }
-    return Real().Close(fd);
+    return Done(Step::Close, Real().Close(fd));
 }
 
 int FaultyFileSystem::Rename(const std::string& from, const std::string& to) {
     int err = 0;
-    return Fails(Step::Rename, &err) ? -err : Real().Rename(from, to);
+    return Fails(Step::Rename, &err) ? -err : Done(Step::Rename, Real().Rename(from, to));
 }
 
 int FaultyFileSystem::Unlink(const std::string& path) {
     int err = 0;
-    return Fails(Step::Unlink, &err) ? -err : Real().Unlink(path);
+    return Fails(Step::Unlink, &err) ? -err : Done(Step::Unlink, Real().Unlink(path));
 }
 
 int FaultyFileSystem::Stat(const std::string& path, struct stat* info) {
     int err = 0;
-    return Fails(Step::Stat, &err) ? -err : Real().Stat(path, info);
+    return Fails(Step::Stat, &err) ? -err : Done(Step::Stat, Edited(Real().Stat(path, info), info));
 }
 
 int FaultyFileSystem::Fstat(int fd, struct stat* info) {
     int err = 0;
-    return Fails(Step::Fstat, &err) ? -err : Real().Fstat(fd, info);
+    return Fails(Step::Fstat, &err) ? -err
+                                    : Done(Step::Fstat, Edited(Real().Fstat(fd, info), info));
 }
 
 int FaultyFileSystem::Lstat(const std::string& path, struct stat* info) {
     int err = 0;
-    return Fails(Step::Lstat, &err) ? -err : Real().Lstat(path, info);
+    return Fails(Step::Lstat, &err) ? -err
+                                    : Done(Step::Lstat, Edited(Real().Lstat(path, info), info));
 }
 
 int FaultyFileSystem::ReadLink(const std::string& path, std::string* target) {
@@ -101,7 +117,7 @@ int FaultyFileSystem::ReadLink(const std::string& path, std::string* target) {
 
 int FaultyFileSystem::Access(const std::string& path, int mode) {
     int err = 0;
-    return Fails(Step::Access, &err) ? -err : Real().Access(path, mode);
+    return Fails(Step::Access, &err) ? -err : Done(Step::Access, Real().Access(path, mode));
 }
 
 int FaultyFileSystem::Fchmod(int fd, mode_t mode) {
@@ -114,17 +130,20 @@ int FaultyFileSystem::Fchown(int fd, uid_t owner, gid_t group) {
 
 int FaultyFileSystem::Link(const std::string& from, const std::string& to) {
     int err = 0;
-    return Fails(Step::Link, &err) ? -err : Real().Link(from, to);
+    return Fails(Step::Link, &err) ? -err : Done(Step::Link, Real().Link(from, to));
 }
 
 int FaultyFileSystem::LinkOpenFile(int fd, const std::string& to) {
     int err = 0;
-    return Fails(Step::LinkOpenFile, &err) ? -err : Real().LinkOpenFile(fd, to);
+    return Fails(Step::LinkOpenFile, &err) ? -err
+                                           : Done(Step::LinkOpenFile, Real().LinkOpenFile(fd, to));
 }
 
 int FaultyFileSystem::ListDirectory(const std::string& directory, std::vector<std::string>* names) {
     int err = 0;
-    return Fails(Step::ListDirectory, &err) ? -err : Real().ListDirectory(directory, names);
+    return Fails(Step::ListDirectory, &err)
+               ? -err
+               : Done(Step::ListDirectory, Real().ListDirectory(directory, names));
 }
 
 const char* StepName(FaultyFileSystem::Step step) {

@@ -59,9 +59,18 @@ public:
     // Runs before every counted call, so that a test can change the files
     // or end the process at that very step.
     std::function<void(Step)> beforeCall;
+    // Runs after every counted call that went through to the real file
+    // system, before its result is returned: the instant a signal that came
+    // during the call is handled.
+    std::function<void(Step)> afterCall;
+    // Changes what every stat, fstat and lstat that succeeds reports: an
+    // owner that the test could not give a file.
+    std::function<void(struct stat*)> editStatus;
 
 private:
     bool Fails(Step step, int* err);
+    template <typename Result> Result Done(Step step, Result result);
+    int Edited(int result, struct stat* info) const;
 
     std::map<Step, int> calls_;
     Step failStep_ = Step::Open;

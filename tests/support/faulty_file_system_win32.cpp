@@ -104,8 +104,8 @@ DWORD FaultyWin32FileSystem::Attributes(const std::string& path, DWORD* attribut
     return Fails(Step::Attributes, &code) ? code : Real().Attributes(path, attributes);
 }
 
-DWORD FaultyWin32FileSystem::SetAttributes(const std::string& path, DWORD attributes) {
-    return Real().SetAttributes(path, attributes);
+DWORD FaultyWin32FileSystem::SetAttributes(HANDLE file, DWORD attributes) {
+    return Real().SetAttributes(file, attributes);
 }
 
 DWORD FaultyWin32FileSystem::Move(const std::string& from, const std::string& to, DWORD flags) {
@@ -150,9 +150,9 @@ DWORD FaultyWin32FileSystem::GetSecurity(const std::string& path, SECURITY_INFOR
                                                                     : GetLastError();
 }
 
-DWORD FaultyWin32FileSystem::SetSecurity(const std::string& path, SECURITY_INFORMATION which,
+DWORD FaultyWin32FileSystem::SetSecurity(HANDLE file, SECURITY_INFORMATION which,
                                          PSECURITY_DESCRIPTOR descriptor) {
-    return Real().SetSecurity(path, which, descriptor);
+    return Real().SetSecurity(file, which, descriptor);
 }
 
 const char* StepName(FaultyWin32FileSystem::Step step) {

@@ -47,14 +47,14 @@ public:
     DWORD SetDeleteOnClose(HANDLE file, bool remove) override;
     DWORD Close(HANDLE file) override;
     DWORD Attributes(const std::string& path, DWORD* attributes) override;
-    DWORD SetAttributes(const std::string& path, DWORD attributes) override;
+    DWORD SetAttributes(HANDLE file, DWORD attributes) override;
     DWORD Move(const std::string& from, const std::string& to, DWORD flags) override;
     DWORD Delete(const std::string& path) override;
     DWORD Link(const std::string& existing, const std::string& link) override;
     DWORD List(const std::string& pattern, std::vector<platform::FoundFile>* found) override;
     DWORD GetSecurity(const std::string& path, SECURITY_INFORMATION which,
                       std::vector<unsigned char>* descriptor) override;
-    DWORD SetSecurity(const std::string& path, SECURITY_INFORMATION which,
+    DWORD SetSecurity(HANDLE file, SECURITY_INFORMATION which,
                       PSECURITY_DESCRIPTOR descriptor) override;
 
     // Caps every read at this many bytes, to make lines span blocks.
