@@ -24,7 +24,15 @@ void SaveandExitClick(EntryTable& table, FormWindow& window) {
     window.HideForm();
     // A failed save would leave the window hidden with no way back and the
     // edits lost: after the error box it comes back, to retry or to leave.
-    platform::AfterFailure([&window] { window.ShowForm(); });
+    // The save put the plain passwords back while the window was hidden;
+    // with the mask on they turn into asterisks again before it shows (the
+    // slots still hold them).
+    platform::AfterFailure([&table, &window] {
+        if (table.MaskFlag()) {
+            table.MaskPasswordFields();
+        }
+        window.ShowForm();
+    });
     SaveRecordFile(table);
     window.CloseForm();
     platform::EndProcess();

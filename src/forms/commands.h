@@ -13,7 +13,8 @@ void FormCreate(store::EntryTable& table);
 // File > Save.
 void Save1Click(store::EntryTable& table);
 // Hides the window, saves, closes and ends the process. A failed save shows
-// the window again after the report, to retry or to leave.
+// the window again after the report, to retry or to leave, with the
+// passwords masked again when the mask is on.
 void SaveandExitClick(store::EntryTable& table, FormWindow& window);
 // Cancel and File > Exit: hides, closes and ends the process, unsaved.
 void QuitButtonClick(FormWindow& window);

@@ -2,6 +2,7 @@
 
 #include "platform/ansi_codec.h"
 #include "platform/text_file.h"
+#include "qt/long_text.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -223,6 +224,7 @@ QLineEdit* AddEdit(QWidget* parent, const char* name, int left, int top, int wid
     edit->setMaxLength(static_cast<int>(platform::kTextFileSizeLimit));
     edit->setValidator(new AnsiValidator(edit));
     edit->installEventFilter(new AltTypesNothing(edit));
+    KeepLongTextsCheap(edit);
     return Place(edit, name, QRect(left, top, width, height));
 }
 

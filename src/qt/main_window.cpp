@@ -4,6 +4,7 @@
 #include "qt/controls.h"
 #include "qt/form_builder.h"
 #include "qt/help_window.h"
+#include "qt/primary_selection.h"
 
 #include <QCheckBox>
 #include <QLayout>
@@ -34,8 +35,10 @@ TPassword::TPassword(QWidget* parent) : QMainWindow(parent) {
     menuBar()->setObjectName(QStringLiteral("MainMenu1"));
     BuildMenus(menuBar(), form);
     for (int row = store::kFirstRow; row <= store::kLastRow; ++row) {
-        KeepCopiesOutOfHistory(findChild<QLineEdit*>(
-            QString::fromStdString(forms::CellName(forms::Cell::Password, row))));
+        auto* password = findChild<QLineEdit*>(
+            QString::fromStdString(forms::CellName(forms::Cell::Password, row)));
+        KeepCopiesOutOfHistory(password);
+        GiveUpSelectionWhenHidden(password);
     }
     Bind(this, static_cast<forms::MainWindow&>(*this), forms::MainBindings());
 }

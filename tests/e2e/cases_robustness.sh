@@ -157,3 +157,89 @@ case_file_size_limit() {
     close_main_window
     expect_exit_code 0
 }
+
+primary_is() {
+    local text
+    text=$(x xclip -o -selection primary 2>/dev/null) || text=""
+    [[ $text == "$1" ]]
+}
+
+primary_holds_nothing() {
+    require_running
+    primary_is ""
+}
+
+# Under Wine the selection never held it, and another program's stays.
+expect_primary_given_up() {
+    local text=$1 what=$2
+    if win32_build; then
+        ! primary_is "$text" || fail "the primary selection holds '$text' after $what"
+        return 0
+    fi
+    wait_for "the primary selection to be given up after $what" primary_holds_nothing
+}
+
+# What the pointer selects in a password field: on X the primary selection,
+# marked secret. Windows has no such selection, and quillet.exe under Wine
+# offers none: what the pointer selects stays in the field.
+expect_selected_into_primary() {
+    local text=$1 what=$2
+    if win32_build; then
+        sleep 0.5
+        ! primary_is "$text" || fail "quillet.exe put $what into the primary selection"
+        return 0
+    fi
+    wait_for "$what in the primary selection" primary_is "$text"
+    clipboard_targets primary | grep -qx "$HINT" || fail "the primary selection carries no hint"
+}
+
+# A double-click (or a drag) over a shown password puts it into the primary
+# selection; once the field turns into asterisks or is emptied, or the
+# program ends, the selection holds it no longer. Another program's
+# selection stays as it is.
+case_primary_follows_mask() {
+    write_lines "$file" TRUE "mail|~|me|~|correct horse|~|;" "bank|~|you|~|hunter2|~|Work|~|;" \
+        "$EMPTY_ROW" "$EMPTY_ROW" "$EMPTY_ROW" "$EMPTY_ROW"
+    start_display
+    start_quillet
+    wait_main_window
+    activate "$MAIN_WINDOW"
+    # Into the first word of Password1, and across the whole of Password2.
+    local -r word=($((BOX_Password1[0] + 15)) "${POINT_Password1[1]}")
+    local -r password2_start=($((BOX_Password2[0] + 3)) "${POINT_Password2[1]}")
+    local -r password2_end=($((BOX_Password2[0] + BOX_Password2[2] - 3)) "${POINT_Password2[1]}")
+
+    # Masked by the pointer over the background.
+    pointer_to "${word[@]}"
+    x xdotool click --repeat 2 --delay 80 1
+    expect_selected_into_primary correct "the double-clicked word"
+    pointer_to "${BACKGROUND_LEFT[@]}"
+    expect_primary_given_up correct masking
+
+    # Another program's selection, taken while the password is selected.
+    pointer_to "${word[@]}"
+    x xdotool click --repeat 2 --delay 80 1
+    expect_selected_into_primary correct "the word double-clicked again"
+    printf elsewhere | x xclip -selection primary -i
+    pointer_to "${BACKGROUND_LEFT[@]}"
+    sleep 1
+    primary_is elsewhere || fail "masking took another program's primary selection"
+
+    # Emptied by Clear All Fields, after a drag over a whole password.
+    pointer_to "${password2_start[@]}"
+    x xdotool mousedown 1
+    pointer_to "${password2_end[@]}"
+    x xdotool mouseup 1
+    expect_selected_into_primary hunter2 "the dragged password"
+    keys alt+c
+    expect_primary_given_up hunter2 "Clear All Fields"
+
+    # Ended with a password selected in clear.
+    click_at "${PASSWORD1[@]}"
+    type_text s3cret
+    x xdotool click --repeat 2 --delay 80 1
+    expect_selected_into_primary s3cret "the typed password"
+    close_main_window
+    expect_exit_code 0
+    ! primary_is s3cret || fail "the primary selection still holds the password after the end"
+}

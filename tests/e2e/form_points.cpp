@@ -1,6 +1,8 @@
 // Prints the main window's pointer points for the end-to-end cases, as
 // shell arrays: POINT_<name>=(x y), the centre of each control in its
-// client area, from the description both builds are made of.
+// client area, and BOX_<name>=(left top width height) for a case that
+// points at a spot off the centre, from the description both builds are
+// made of.
 #include "forms/form.h"
 
 #include <cstdio>
@@ -12,6 +14,8 @@ int main() {
         }
         const forms::Point centre = forms::Centre(control);
         std::printf("POINT_%s=(%d %d)\n", control.name.c_str(), centre.x, centre.y);
+        std::printf("BOX_%s=(%d %d %d %d)\n", control.name.c_str(), control.left, control.top,
+                    control.width, control.height);
     }
     return 0;
 }

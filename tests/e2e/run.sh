@@ -20,6 +20,7 @@ if [[ -n ${QUILLET_E2E_POINTS:-} ]]; then
     # shellcheck source=/dev/null
     . "$QUILLET_E2E_POINTS"
 fi
+readonly SERVICE1=("${POINT_Service1[@]}")
 readonly SERVICE2=("${POINT_Service2[@]}")
 readonly SERVICE6=("${POINT_Service6[@]}")
 readonly PASSWORD1=("${POINT_Password1[@]}")
@@ -239,6 +240,37 @@ case_save_read_only_file() {
         expect_exit_code 0
         rm -f "$file"
     done
+}
+
+# The save puts the plain passwords back while the window is hidden; when it
+# fails, the window comes back with them masked again, and nothing is lost.
+case_mask_after_failed_save_and_exit() {
+    write_masked_file
+    chmod 0444 "$file"
+    cp -p "$file" "$before"
+    start_display
+    start_quillet
+    wait_main_window
+    click_at "${SAVE_AND_EXIT[@]}"
+    expect_error_box
+    dismiss_error_box "$FOUND_WINDOW"
+    wait_main_window
+    # Read with the keyboard from a field beside it; the pointer stays off
+    # the background and the password fields.
+    click_at "${SERVICE1[@]}"
+    keys Tab
+    expect_focused_text me "Name1 after the failed save"
+    keys Tab
+    expect_focused_text '******' "Password1 after the failed save"
+    keys Tab Tab Tab Tab Tab Tab
+    expect_focused_text '*******' "Password2 after the failed save"
+    expect_same_file "$file" "$before" "the failed save changed the file"
+    chmod 0644 "$file"
+    write_lines "$expected" TRUE "mail|~|me|~|secret|~|;" "bank|~|you|~|hunter2|~|Work|~|;" \
+        "$EMPTY_ROW" "$EMPTY_ROW" "$EMPTY_ROW" "$EMPTY_ROW"
+    save_until_file_is "$expected"
+    close_main_window
+    expect_exit_code 0
 }
 
 # 10,000 bytes, high code-page bytes among them, which must come back as the

@@ -20,9 +20,19 @@ class RecordingWindow final : public forms::MainFormWindow {
 public:
     explicit RecordingWindow(std::vector<std::string>& log) : log_(log) {}
     void HideForm() override { log_.push_back("hide"); }
-    void ShowForm() override { log_.push_back("show"); }
+    void ShowForm() override {
+        std::string entry = "show";
+        if (showing) {
+            entry += ' ';
+            entry += showing();
+        }
+        log_.push_back(entry);
+    }
     void CloseForm() override { log_.push_back("close"); }
     void ShowHelpForm() override { log_.push_back("help"); }
+
+    // What the window shows as it comes back, for the log.
+    std::function<std::string()> showing;
 
 private:
     std::vector<std::string>& log_;
@@ -108,6 +118,55 @@ TEST_F(CommandsTest, FailedSaveAndExitReportsThenShowsTheWindowAgain) {
     log.clear();
     Run([this] { forms::HelpButtonClick(window); });
     EXPECT_EQ(log, std::vector<std::string>{"help"});
+}
+
+// The save restores the plain passwords while the window is hidden; what
+// comes back after a failure shows them only as the mask allows, and the
+// slots keep them.
+TEST_F(CommandsTest, FailedSaveAndExitShowsThePasswordsOnlyAsTheMaskAllows) {
+    const struct {
+        const char* name;
+        bool masked;
+        std::function<void(store::PlainEntryTable&)> before;
+        const char* shown;
+    } cases[] = {
+        {"all hidden", true, [](store::PlainEntryTable&) {}, "** ** ** ** ** **"},
+        {"row 2 shown", true, [](store::PlainEntryTable& t) { forms::PasswordMouseMove(t, 2); },
+         "** ** ** ** ** **"},
+        // As with any save, the slot's password replaces what was typed.
+        {"row 3 typed into", true, [](store::PlainEntryTable& t) { t.SetPasswordText(3, "typed"); },
+         "** ** ** ** ** **"},
+        {"mask off", false, [](store::PlainEntryTable&) {}, "p1 p2 p3 p4 p5 p6"},
+    };
+    std::filesystem::create_directory("Password.Txt");
+    window.showing = [this] {
+        std::string texts;
+        for (int row = 1; row <= 6; ++row) {
+            if (row > 1) {
+                texts += ' ';
+            }
+            texts += table.PasswordText(row);
+        }
+        return texts;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Run([this] { forms::ClearAllFieldsButtonClick(table); });
+        FillRows();
+        Run([this, &c] { table.SetMaskFlag(c.masked); });
+        c.before(table);
+        log.clear();
+        Run([this] { forms::SaveandExitClick(table, window); });
+        ASSERT_EQ(log.size(), 3u);
+        EXPECT_EQ(log[2], std::string("show ") + c.shown);
+        EXPECT_EQ(table.MaskFlag(), c.masked);
+        // Nothing is lost: the untick puts every password back.
+        Run([this] { table.SetMaskFlag(false); });
+        for (int row = 1; row <= 6; ++row) {
+            const std::string n = std::to_string(row);
+            EXPECT_EQ(table.PasswordText(row), "p" + n) << "row " << n;
+        }
+    }
 }
 
 TEST_F(CommandsTest, QuitHidesClosesAndEndsWithoutSaving) {

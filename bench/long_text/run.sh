@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# Long-text benchmark, on a virtual X display under openbox: the processor
+# time that Quillet takes while nothing happens with a long text in the
+# focused field (loaded from the record file), and how long the window takes
+# to answer after a paste of more than a field holds (cut at the 16 MiB
+# bound): the time from Ctrl+V to the answer of File > Save sent right
+# behind it (the file written, or the error box for content over the
+# bound), then the idle time once that box is closed.
+# Usage: bash bench/long_text/run.sh [path to quillet]  (default: a Release build)
+set -euo pipefail
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+quillet=${1:-}
+if [[ -z $quillet ]]; then
+    # shellcheck source=../../scripts/packages.sh
+    . "$top/scripts/packages.sh"
+    ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+    build="$top/build/bench"
+    cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+    cmake --build "$build" -j6 --target quillet >/dev/null
+    quillet="$build/src/qt/quillet"
+fi
+quillet=$(realpath "$quillet")
+# shellcheck source=../../tests/e2e/lib.sh
+. "$top/tests/e2e/lib.sh"
+require_tools
+e2e_init "$quillet" ""
+file=$WORK_DIR/Password.Txt
+ticks=$(getconf CLK_TCK)
+
+cpu_ticks() {
+    awk '{ print $14 + $15 }' "/proc/$QUILLET_PID/stat"
+}
+
+# Per cent of one core over `seconds`, after `settle` seconds of quiet.
+idle_cpu() {
+    local settle=$1 seconds=$2
+    sleep "$settle"
+    local before after
+    before=$(cpu_ticks)
+    sleep "$seconds"
+    after=$(cpu_ticks)
+    awk -v t=$((after - before)) -v s="$seconds" -v hz="$ticks" 'BEGIN { printf "%.1f", 100 * t / hz / s }'
+}
+
+# A record file whose first service is `length` bytes long.
+write_long_file() {
+    {
+        printf 'FALSE\r\n'
+        head -c "$1" /dev/zero | tr '\0' a
+        printf '|~|me|~|pw|~|;\r\n'
+        printf '|~||~||~|;\r\n%.0s' 1 2 3 4 5
+    } >"$file"
+}
+
+close_main_window() {
+    activate "$MAIN_WINDOW"
+    keys alt+F4
+}
+
+answered() {
+    require_running
+    [[ $(stat -c %s "$file") -gt 1000000 ]] || find_window Quillet DIALOG
+}
+
+start_display
+printf '%-52s %s\n' "case" "result"
+for length in 1000 1048576 16000000; do
+    write_long_file "$length"
+    start_quillet
+    wait_main_window
+    activate "$MAIN_WINDOW"
+    # Service1 has the focus; the start's own repaints settle first.
+    printf '%-52s %s %% of a core\n' "idle, focused field of $length characters" \
+        "$(idle_cpu 15 10)"
+    close_main_window
+    expect_exit_code 0
+done
+
+rm -f "$file"
+start_quillet
+wait_main_window
+activate "$MAIN_WINDOW"
+head -c $((20 * 1024 * 1024)) /dev/zero | tr '\0' b >"$E2E_ROOT/paste.txt"
+x xclip -selection clipboard -i "$E2E_ROOT/paste.txt"
+started=$(now_us)
+keys ctrl+v alt+f s
+deadline=$((started + 300 * 1000000))
+until answered; do
+    (($(now_us) < deadline)) || fail "no answer to File > Save within 300 s of the paste"
+    sleep 0.05
+done
+printf '%-52s %s ms\n' "20 MiB paste, then File > Save answered" $((($(now_us) - started) / 1000))
+if find_window Quillet DIALOG; then
+    dismiss_error_box "$FOUND_WINDOW"
+fi
+printf '%-52s %s %% of a core\n' "idle after the paste" "$(idle_cpu 10 10)"
+close_main_window
+expect_exit_code 0

@@ -1,0 +1,116 @@
+// A field with a long text: a caret that does not blink while it has the
+// focus, and a paste that does not fit cut as Qt cuts it, without Qt's
+// copy per character.
+#include "record_text.h"
+#include "window_fixture.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QStyleHints>
+#include <QTest>
+
+namespace {
+
+class LongTextTest : public WindowFixture {
+protected:
+    void SetUp() override {
+        WindowFixture::SetUp();
+        Start();
+        Main().activateWindow();
+        QApplication::setActiveWindow(&Main());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&Main()));
+    }
+    static int FlashTime() { return QGuiApplication::styleHints()->cursorFlashTime(); }
+};
+
+TEST_F(LongTextTest, CaretStandsStillOnlyWhileALongTextHasTheFocus) {
+    const int normal = FlashTime();
+    ASSERT_GT(normal, 0);
+    QLineEdit* longField = Field("Service", 1);
+    QLineEdit* shortField = Field("Name", 1);
+    longField->setText(QString(5000, u'a'));
+    shortField->setText(QStringLiteral("me"));
+
+    longField->setFocus();
+    EXPECT_EQ(FlashTime(), 0) << "focus on the long text";
+    shortField->setFocus();
+    EXPECT_EQ(FlashTime(), normal) << "focus on the short text";
+    shortField->insert(QString(5000, u'b'));
+    EXPECT_EQ(FlashTime(), 0) << "the focused text grown long";
+    shortField->clear();
+    EXPECT_EQ(FlashTime(), normal) << "the focused text emptied";
+    // A long text without the focus changes nothing.
+    longField->setText(QString(6000, u'c'));
+    EXPECT_EQ(FlashTime(), normal) << "a long text elsewhere";
+}
+
+// Each paste runs twice: in a plain Qt field, which cuts what does not fit
+// itself (cheaply at this size), and in the program's field. Both must end
+// alike.
+TEST_F(LongTextTest, PasteThatDoesNotFitIsCutAsQtCutsIt) {
+    const struct {
+        const char* name;
+        const char* text;
+        int selectionStart;
+        int selectionLength;
+        int cursor;
+        const char* pasted;
+        bool byMenu;
+    } cases[] = {
+        {"fits", "ab", 0, 0, 2, "cd", false},
+        {"too long for an empty field", "", 0, 0, 0, "0123456789", false},
+        {"too long, into the middle", "abcd", 0, 0, 2, "0123456789", false},
+        {"too long, over a selection", "abcdef", 1, 3, 0, "0123456789", false},
+        {"into a full field", "abcdefgh", 0, 0, 4, "xy", false},
+        {"too long, by the context menu", "abcd", 0, 0, 1, "0123456789", true},
+    };
+    QLineEdit* field = Field("Service", 2);
+    QLineEdit plain;
+    for (QLineEdit* edit : {field, static_cast<QLineEdit*>(&plain)}) {
+        edit->setMaxLength(8);
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
+        QString results[2];
+        int cursors[2] = {};
+        int i = 0;
+        for (QLineEdit* edit : {static_cast<QLineEdit*>(&plain), field}) {
+            edit->setText(QString::fromLatin1(c.text));
+            edit->setCursorPosition(c.cursor);
+            if (c.selectionLength > 0) {
+                edit->setSelection(c.selectionStart, c.selectionLength);
+            }
+            if (c.byMenu && edit == field) {
+                QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                            edit->mapToGlobal(QPoint(5, 5)));
+                QApplication::sendEvent(edit, &menuEvent);
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                ASSERT_NE(menu, nullptr);
+                QAction* paste = nullptr;
+                for (QAction* action : menu->actions()) {
+                    if (action->text().startsWith(QLineEdit::tr("&Paste"))) {
+                        paste = action;
+                    }
+                }
+                ASSERT_NE(paste, nullptr);
+                paste->trigger();
+                menu->close();
+            } else if (c.byMenu) {
+                edit->paste();
+            } else {
+                edit->setFocus();
+                QTest::keySequence(edit, QKeySequence::Paste);
+            }
+            results[i] = edit->text();
+            cursors[i] = edit->cursorPosition();
+            ++i;
+        }
+        EXPECT_EQ(results[1].toStdString(), results[0].toStdString());
+        EXPECT_EQ(cursors[1], cursors[0]);
+    }
+}
+
+} // namespace
