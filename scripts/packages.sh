@@ -9,6 +9,9 @@ TEST_PACKAGES=(xvfb xauth openbox xdotool xclip x11-utils dbus-x11 at-spi2-core 
 # Packages for the Windows build and its tests: the 32-bit mingw-w64
 # compiler, GoogleTest's sources to cross-build, and Wine with its i386 part.
 WINDOWS_PACKAGES=(g++-mingw-w64-i686-posix googletest wine wine32:i386)
+# The portable zip and the installer (scripts/package_windows.sh), and the
+# reader of the executable's resources that the tests check them with.
+WINDOWS_PACKAGES+=(zip nsis python3-pefile)
 
 # librsvg2-bin draws the menu entry's icons from their SVG at build time;
 # the start-up benchmark watches the X display through libx11.
