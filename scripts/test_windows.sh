@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows stage of the tests: cross-builds Quillet with its tests for
 # 32-bit Windows and runs them under Wine: the core suites, the window tests
-# and the end-to-end cases against quillet.exe. Wine runs as a
+# and the end-to-end cases against quillet.exe, then the zip and the
+# installer as a Windows user gets them. Wine runs as a
 # user other than root (as root it ignores the read-only attribute), in a
 # private prefix made fresh for the run, with one wineserver started before
 # the suites so that they do not each pay Wine's start-up. Where root can
@@ -42,10 +43,15 @@ while IFS= read -r dll; do
     fi
 done < <(i686-w64-mingw32-objdump -p "$build/src/win32/quillet.exe" | sed -n 's/^\tDLL Name: //p')
 
+# The zip and the installer, from the same build.
+package_output=$(bash "$top/scripts/package_windows.sh")
+mapfile -t packages < <(tail -n 2 <<<"$package_output")
+
 suites=("$build/tests/platform/platform_tests.exe" "$build/tests/store/store_tests.exe")
 # The windows' tests and the end-to-end cases with what they run.
 window_files=("$build/tests/win32/win32_tests.exe" "$build/src/win32/quillet.exe")
-e2e_files=("$top"/tests/e2e/*.sh "$top/tests/win32/on_display.sh")
+e2e_files=("$top"/tests/e2e/*.sh "$top/tests/win32/on_display.sh" "$top/tests/win32/package_test.sh"
+           "$top/tests/win32/shell_link.py" "$top/tests/win32/resources_test.py")
 user_name=quillet-wine
 run_as=()
 if [ "$(id -u)" -eq 0 ]; then
@@ -79,7 +85,7 @@ mkfifo "$special/fifo"
 if [ "$(id -u)" -eq 0 ]; then
     mknod "$special/zero" c 1 5
 fi
-cp "${window_files[@]}" "$work/bin/"
+cp "${window_files[@]}" "${packages[@]}" "$work/bin/"
 mkdir -p "$work/e2e"
 cp "${e2e_files[@]}" "$work/e2e/"
 if [ ${#run_as[@]} -gt 0 ]; then
@@ -140,8 +146,21 @@ run_case() {
     *) echo "e2e.win32.$case: FAILED"; sed 's/^/    /' "$work/e2e-$case.log"; return 1 ;;
     esac
 }
+# The zip and the installer, tried as a Windows user would, beside the cases.
+run_package_test() {
+    local status=0
+    timeout 300 "${run_as[@]}" "${e2e_env[@]}" bash "$work/e2e/package_test.sh" \
+        "$work/bin/${packages[0]##*/}" "$work/bin/${packages[1]##*/}" "$work/failures" \
+        >"$work/package.log" 2>&1 || status=$?
+    if [ "$status" -eq 0 ]; then
+        echo "win32.package: passed"
+    else
+        echo "win32.package: FAILED"; sed 's/^/    /' "$work/package.log"; return 1
+    fi
+}
+run_package_test &
 # Side by side, as many as there are processors.
-running=0
+running=1
 while IFS= read -r case; do
     [ -n "$case" ] || continue
     if [ "$running" -ge "$(nproc)" ]; then
