@@ -183,8 +183,13 @@ e2e_init "$installer" "${3:-}"
 check_zip
 start_display
 
-user_dir=$(cd "$WINE_PREFIX/drive_c/users" && ls -d -- */ | grep -vx 'Public/' | head -n 1)
-user_dir=${user_dir%/}
+# The one profile beside Public is the user's.
+user_dir=""
+for profile in "$WINE_PREFIX"/drive_c/users/*/; do
+    profile=${profile%/}
+    [[ ${profile##*/} == Public ]] || user_dir=${profile##*/}
+done
+[[ -n $user_dir ]] || fail "the Wine prefix has no user profile"
 profile=$WINE_PREFIX/drive_c/users/$user_dir
 win_profile="C:\\users\\$user_dir"
 # The prefix links Documents to the Unix home; a Windows user has a folder.
