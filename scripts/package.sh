@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds Quillet's Debian package with Debian's own compiler flags and writes
-# it into build/deb/ (printed at the end). Usage: bash scripts/package.sh
+# it into build/deb/ (printed at the end). Further arguments go to CMake.
+# Usage: bash scripts/package.sh [-DOPTION=VALUE...]
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # shellcheck source=packages.sh
@@ -18,7 +19,7 @@ export CXXFLAGS LDFLAGS
 
 rm -rf "$build" "$out"
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
-    -DBUILD_TESTING=OFF -DQUILLET_BUILD_BENCH=OFF >/dev/null
+    -DBUILD_TESTING=OFF -DQUILLET_BUILD_BENCH=OFF "$@" >/dev/null
 cmake --build "$build" -j"$(nproc)"
 # As dh_strip does: besides the symbols, the compiler's notes go too.
 strip --strip-unneeded --remove-section=.comment --remove-section=.note "$build/src/app/quillet"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Makes what a Windows user downloads, from the release build of quillet.exe:
+# Makes what a Windows user downloads, from the release build of quillet.exe
+# (the README's Windows command, in build/windows):
 # a portable zip (quillet.exe, README.txt, LICENSE.txt, in CR LF) and an
 # installer made with NSIS (per-user, no administrator rights, a Start-menu
 # shortcut that starts in the user's Documents folder, an entry in the list
@@ -21,7 +22,8 @@ out="$top/build/windows-package"
 stage="$out/stage"
 rm -rf "$out"
 mkdir -p "$stage"
-i686-w64-mingw32-strip --strip-all -o "$stage/quillet.exe" "$build/src/win32/quillet.exe"
+# The release links without symbols: the program ships as built.
+cp "$build/src/win32/quillet.exe" "$stage/quillet.exe"
 # Notepad before Windows 10 shows a file with bare LFs as one line.
 sed 's/\r*$/\r/' "$top/packaging/windows/README.txt" >"$stage/README.txt"
 sed 's/\r*$/\r/' "$top/LICENSE" >"$stage/LICENSE.txt"

@@ -1,8 +1,13 @@
 # Sourced by the other scripts: installs Debian packages that are missing.
 
-# Packages needed to build Quillet and to run it.
-BUILD_PACKAGES=(build-essential cmake pkg-config qt6-base-dev libgl-dev
-                libxcb1-dev libgtest-dev libbenchmark-dev fonts-freefont-ttf fonts-liberation)
+# Packages needed to build Quillet and to run it (bash scripts/run.sh);
+# librsvg2-bin draws the menu entry's icons from their SVG, and the
+# configuration looks for it.
+RUN_PACKAGES=(build-essential cmake pkg-config qt6-base-dev libgl-dev libxcb1-dev
+              librsvg2-bin fonts-freefont-ttf fonts-liberation)
+# Besides, for the test command's builds: the unit tests and the benchmarks,
+# and libx11 for the start-up benchmark, which watches the X display.
+BUILD_PACKAGES=("${RUN_PACKAGES[@]}" libgtest-dev libbenchmark-dev libx11-dev)
 # Packages the tests need besides: a virtual X display with a window manager,
 # and the tools that drive the program as a person would.
 TEST_PACKAGES=(xvfb xauth openbox xdotool xclip x11-utils dbus-x11 at-spi2-core python3-pyatspi)
@@ -12,18 +17,39 @@ WINDOWS_PACKAGES=(g++-mingw-w64-i686-posix googletest wine wine32:i386)
 # The portable zip and the installer (scripts/package_windows.sh), and the
 # reader of the executable's resources that the tests check them with.
 WINDOWS_PACKAGES+=(zip nsis python3-pefile)
-
-# librsvg2-bin draws the menu entry's icons from their SVG at build time;
-# the start-up benchmark watches the X display through libx11.
-BUILD_PACKAGES+=(librsvg2-bin libx11-dev)
 # Packages for making the Debian package (bash scripts/package.sh):
 # dpkg-shlibdeps and dpkg-buildflags.
 PACKAGE_PACKAGES=(dpkg-dev)
-# The checkers of the installed menu entry, AppStream data and manual page.
-TEST_PACKAGES+=(desktop-file-utils appstream groff-base man-db)
+# The checkers of the installed menu entry, AppStream data and manual page;
+# GLib's launcher (gio) to start the entry as a desktop does, and a headless
+# Wayland compositor with Qt's Wayland plugin for the window's app id.
+TEST_PACKAGES+=(desktop-file-utils appstream groff-base man-db libglib2.0-bin weston
+                qt6-wayland)
 # The checker of the package, and the tool that makes the clean Debian root
 # that the package is tried in.
 PACKAGE_TEST_PACKAGES=(lintian mmdebstrap)
+
+# Another installer (unattended upgrades on a fresh desktop, say) may hold
+# the dpkg lock: wait for it a few minutes rather than fail at once.
+APT_WAIT=(-o DPkg::Lock::Timeout=300)
+# apt-get update waits for no lock, not even with that option: while another
+# update holds the package lists' lock, it is tried again every few seconds.
+APT_LOCK_SECONDS=300
+APT_LOCK_POLL=5
+
+apt_get_update() {
+    local deadline=$((SECONDS + APT_LOCK_SECONDS)) out
+    until out=$("$@" env LC_ALL=C.UTF-8 DEBIAN_FRONTEND=noninteractive \
+        apt-get "${APT_WAIT[@]}" update -qq 2>&1); do
+        if ! grep -q '^E: Could not get lock' <<<"$out" || [ "$SECONDS" -ge "$deadline" ]; then
+            echo "$out" >&2
+            return 1
+        fi
+        echo "Waiting for another apt-get update to finish"
+        sleep "$APT_LOCK_POLL"
+    done
+    [ -z "$out" ] || echo "$out"
+}
 
 # wine32 is an i386 package: the architecture must be known to dpkg before
 # apt can find it.
@@ -60,7 +86,7 @@ ensure_packages() {
         sudo=(sudo)
     fi
     echo "Installing: ${missing[*]}"
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+    apt_get_update "${sudo[@]}" || return 1
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
-        apt-get install -y -qq --no-install-recommends "${missing[@]}"
+        apt-get "${APT_WAIT[@]}" install -y -qq --no-install-recommends "${missing[@]}"
 }

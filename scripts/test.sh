@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs what the tests need, builds Quillet twice (plain, and with
-# AddressSanitizer and UndefinedBehaviorSanitizer) and runs every test, then
-# cross-builds the Windows build and runs its tests under Wine.
-# Exits non-zero when anything fails.
+# AddressSanitizer and UndefinedBehaviorSanitizer) and runs every test, runs
+# the README's run command as a user would, then cross-builds the Windows
+# build and runs its tests under Wine, and last makes and tries the Debian
+# package. Every build treats warnings as errors. Exits non-zero when
+# anything fails.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # shellcheck source=packages.sh
@@ -11,14 +13,19 @@ ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 
 jobs=$(nproc)
 
-cmake -S "$top" -B "$top/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S "$top" -B "$top/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DQUILLET_WERROR=ON >/dev/null
 cmake --build "$top/build/test" -j"$jobs"
 ctest --test-dir "$top/build/test" --output-on-failure -j"$jobs" --timeout 300
 
 cmake -S "$top" -B "$top/build/sanitize" -DCMAKE_BUILD_TYPE=Debug -DQUILLET_SANITIZE=ON \
-    -DQUILLET_E2E=OFF >/dev/null
+    -DQUILLET_E2E=OFF -DQUILLET_WERROR=ON >/dev/null
 cmake --build "$top/build/sanitize" -j"$jobs"
 ctest --test-dir "$top/build/sanitize" --output-on-failure -j"$jobs" --timeout 300
+
+# What the README tells a user to type first: its Release build must print
+# no warning, as users do not build with -Werror.
+bash "$top/tests/e2e/run_command.sh"
 
 # The Windows build under Wine (scripts/test_windows.sh). QUILLET_SKIP_WINDOWS=1
 # leaves it out of a quick local run; CI always runs it.
@@ -29,5 +36,5 @@ fi
 # The Debian package: made by the packaging command, checked by lintian,
 # installed into a clean Debian 12 root, started there, and purged again.
 ensure_packages "${PACKAGE_PACKAGES[@]}" "${PACKAGE_TEST_PACKAGES[@]}"
-deb=$(bash "$top/scripts/package.sh" | tail -n 1)
+deb=$(bash "$top/scripts/package.sh" -DQUILLET_WERROR=ON | tail -n 1)
 bash "$top/tests/packaging/deb_test.sh" "$deb"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The Windows stage of the tests: cross-builds Quillet with its tests for
-# 32-bit Windows and runs them under Wine: the core suites, the window tests
-# and the end-to-end cases against quillet.exe, then the zip and the
-# installer as a Windows user gets them. Wine runs as a
+# The Windows stage of the tests: builds the release quillet.exe with the
+# README's command, cross-builds the tests for 32-bit Windows beside it and
+# runs them under Wine: the core suites, the window tests and the end-to-end
+# cases against that release quillet.exe, then the zip and the installer
+# made from it as a Windows user gets them. Wine runs as a
 # user other than root (as root it ignores the read-only attribute), in a
 # private prefix made fresh for the run, with one wineserver started before
 # the suites so that they do not each pay Wine's start-up. Where root can
@@ -17,14 +18,37 @@ ensure_i386_architecture
 ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}"
 
 started=$(date +%s)
-build="$top/build/windows"
-cmake -S "$top" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/toolchains/i686-w64-mingw32.cmake" \
-    -DCMAKE_BUILD_TYPE=Release >/dev/null
+toolchain=cmake/toolchains/i686-w64-mingw32.cmake
+# The README's Windows command, with warnings as errors as in every test
+# build. A directory that once held the tests keeps them in its cache; it
+# starts afresh, as a user's would.
+release="$top/build/windows"
+if grep -qx 'BUILD_TESTING:BOOL=ON' "$release/CMakeCache.txt" 2>/dev/null; then
+    rm -rf "$release"
+fi
+(cd "$top" && cmake -S . -B build/windows -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DQUILLET_WERROR=ON >/dev/null && cmake --build build/windows -j"$(nproc)")
+quillet="$release/src/win32/quillet.exe"
+build="$top/build/windows-tests"
+cmake -S "$top" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$top/$toolchain" -DCMAKE_BUILD_TYPE=Release \
+    -DBUILD_TESTING=ON -DQUILLET_WERROR=ON >/dev/null
 cmake --build "$build" -j"$(nproc)"
 
 # Windows XP's kernel32 lacks these; a program that imports one is refused
 # by XP's loader.
 failed=0
+# The command builds the release executable alone, without symbols.
+others=$(find "$release" -name '*.exe' -not -path '*/CMakeFiles/*' -not -path "$quillet")
+if [ -n "$others" ]; then
+    echo "the Windows command built more than quillet.exe: $others" >&2
+    failed=1
+fi
+if i686-w64-mingw32-objdump -h "$quillet" | grep -q '\.debug' ||
+    [ -n "$(i686-w64-mingw32-nm "$quillet" 2>/dev/null)" ]; then
+    echo "quillet.exe is not stripped" >&2
+    failed=1
+fi
+echo "quillet.exe (release): $(stat -c %s "$quillet") bytes"
 vista_only='GetTickCount64|SRWLock|ConditionVariable|InitOnce|CreateSymbolicLink|'
 vista_only+='GetFinalPathNameByHandle|GetFileInformationByHandleEx|SetFileInformationByHandle|'
 vista_only+='CancelIoEx'
@@ -33,7 +57,7 @@ while IFS= read -r exe; do
         echo "$exe imports functions that Windows XP lacks" >&2
         failed=1
     fi
-done < <(find "$build" -name '*.exe' -not -path '*/CMakeFiles/*')
+done < <(find "$release" "$build" -name '*.exe' -not -path '*/CMakeFiles/*')
 # quillet.exe stands alone: it may import only DLLs that every Windows has.
 system_dlls='^(KERNEL32|USER32|GDI32|ADVAPI32|msvcrt)\.dll$'
 while IFS= read -r dll; do
@@ -41,7 +65,7 @@ while IFS= read -r dll; do
         echo "quillet.exe imports $dll, which is no system DLL" >&2
         failed=1
     fi
-done < <(i686-w64-mingw32-objdump -p "$build/src/win32/quillet.exe" | sed -n 's/^\tDLL Name: //p')
+done < <(i686-w64-mingw32-objdump -p "$quillet" | sed -n 's/^\tDLL Name: //p')
 
 # The zip and the installer, from the same build.
 package_output=$(bash "$top/scripts/package_windows.sh")
@@ -49,7 +73,7 @@ mapfile -t packages < <(tail -n 2 <<<"$package_output")
 
 suites=("$build/tests/platform/platform_tests.exe" "$build/tests/store/store_tests.exe")
 # The windows' tests and the end-to-end cases with what they run.
-window_files=("$build/tests/win32/win32_tests.exe" "$build/src/win32/quillet.exe")
+window_files=("$build/tests/win32/win32_tests.exe" "$quillet")
 e2e_files=("$top"/tests/e2e/*.sh "$top/tests/win32/on_display.sh" "$top/tests/win32/package_test.sh"
            "$top/tests/win32/shell_link.py" "$top/tests/win32/resources_test.py")
 user_name=quillet-wine

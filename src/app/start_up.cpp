@@ -121,6 +121,8 @@ int RunQuillet(const char* programName) {
     }
 
     QApplication::setApplicationName(QStringLiteral("Quillet"));
+    // The menu entry's id: Wayland shells match the window's app id to it.
+    QApplication::setDesktopFileName(QStringLiteral("io.github.quillet.Quillet"));
     ui::InstallFontSubstitutes();
     QApplication::setWindowIcon(ui::MainIcon());
     InstallShell();

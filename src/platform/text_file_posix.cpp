@@ -156,7 +156,13 @@ std::string TemporaryName(const std::string& target) {
     for (char& c : suffix) {
         c = kTemporaryDigits[pick(generator)];
     }
-    return Beside(target, "." + BaseNameOf(target) + "." + suffix + ".tmp");
+    // Appended one by one: GCC 12 warns falsely (-Wrestrict) on the chain of
+    // operator+ that says the same.
+    const std::string base = BaseNameOf(target);
+    std::string name;
+    name.reserve(base.size() + suffix.size() + 6);
+    name.append(".").append(base).append(".").append(suffix).append(".tmp");
+    return Beside(target, name);
 }
 
 bool IsTemporaryNameOf(const std::string& name, const std::string& base) {
@@ -453,8 +459,12 @@ std::string KeepOldFile(const std::string& path, const std::string& suffix) {
         return "";
     }
     for (int attempt = 0; attempt < kKeptCopyAttempts; ++attempt) {
-        const std::string name =
-            target + suffix + (attempt == 0 ? "" : "." + std::to_string(attempt));
+        // Appended, not added up with operator+, as in TemporaryName.
+        std::string name = target;
+        name.append(suffix);
+        if (attempt != 0) {
+            name.append(".").append(std::to_string(attempt));
+        }
         // A second name costs nothing and keeps the old file exactly, mode
         // and owner included; the rename of the save then parts the two.
         int kept = fs.Link(target, name);

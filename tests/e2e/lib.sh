@@ -21,6 +21,7 @@ FAILURE_DIR=""
 QUILLET=""
 XVFB_PID=""
 OPENBOX_PID=""
+WESTON_PID=""
 QUILLET_PID=""
 MOUNTED_DIR=""
 MAIN_WINDOW=""
@@ -72,6 +73,15 @@ e2e_init() {
     QUILLET=$1
     FAILURE_DIR=$2
     [[ -x $QUILLET ]] || fail "not an executable: $QUILLET"
+    private_places
+    if win32_build; then
+        make_wine_prefix
+    fi
+}
+
+# A fresh working directory, home and runtime directory, removed again at
+# the end.
+private_places() {
     E2E_ROOT=$(mktemp -d "${TMPDIR:-/tmp}/quillet-e2e.XXXXXX")
     WORK_DIR=$E2E_ROOT/work
     mkdir -p "$WORK_DIR" "$E2E_ROOT/home" "$E2E_ROOT/runtime"
@@ -84,9 +94,6 @@ e2e_init() {
     export XDG_RUNTIME_DIR=$E2E_ROOT/runtime
     export XDG_CONFIG_HOME=$HOME/.config
     export XDG_CACHE_HOME=$HOME/.cache
-    if win32_build; then
-        make_wine_prefix
-    fi
 }
 
 # Each case has a Wine prefix of its own, so that its wineserver and the
@@ -156,6 +163,7 @@ cleanup() {
     stop_child "$OPENBOX_PID"
     # The clipboard helpers end with the display they serve.
     stop_child "$XVFB_PID"
+    stop_child "$WESTON_PID"
     if [[ -n $MOUNTED_DIR ]]; then
         umount "$MOUNTED_DIR" 2>/dev/null || umount -l "$MOUNTED_DIR" || true
     fi
@@ -239,6 +247,23 @@ start_display() {
     # The pointer starts in the screen's centre, which is where the main
     # window opens; park it on the bare root window instead.
     x xdotool mousemove 0 0
+}
+
+# A Wayland compositor instead: weston, headless, its socket in the private
+# runtime directory.
+readonly WAYLAND_SOCKET=wayland-e2e
+
+wayland_ready() {
+    process_gone "$WESTON_PID" && fail "weston ended: $(cat "$E2E_ROOT/weston.log")"
+    [[ -S $XDG_RUNTIME_DIR/$WAYLAND_SOCKET ]]
+}
+
+start_wayland_display() {
+    command -v weston >/dev/null || fail "missing tool: weston (Debian: weston)"
+    weston --backend=headless-backend.so --socket="$WAYLAND_SOCKET" --idle-time=0 --no-config \
+        >"$E2E_ROOT/weston.log" 2>&1 &
+    WESTON_PID=$!
+    wait_for "weston to open its socket" wayland_ready
 }
 
 # Every X client call has a time bound of its own.

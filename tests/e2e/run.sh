@@ -410,6 +410,8 @@ case_session_ends() {
 . "$here/cases_robustness.sh"
 # shellcheck source=cases_desktop.sh
 . "$here/cases_desktop.sh"
+# shellcheck source=cases_menu.sh
+. "$here/cases_menu.sh"
 
 # --- dispatch ----------------------------------------------------------------
 

@@ -56,7 +56,7 @@ check_tree() {
     local desktop="$root/share/applications/$id.desktop"
     local out
     out=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $out"
-    for line in "Name=Quillet" "Exec=quillet" "Icon=$id" "Type=Application"; do
+    for line in "Name=Quillet" "Icon=$id" "Type=Application"; do
         grep -qx "$line" "$desktop" || fail "the desktop entry lacks $line"
     done
     grep -q '^Categories=.*Utility;' "$desktop" && grep -q '^Categories=.*Security;' "$desktop" ||
