@@ -192,9 +192,11 @@ done
 [[ -n $user_dir ]] || fail "the Wine prefix has no user profile"
 profile=$WINE_PREFIX/drive_c/users/$user_dir
 win_profile="C:\\users\\$user_dir"
-# The prefix links Documents to the Unix home; a Windows user has a folder.
-rm -f "$profile/Documents"
-mkdir "$profile/Documents"
+# Wine links Documents to the Unix home; a Windows user has a folder.
+if [[ -L $profile/Documents ]]; then
+    rm "$profile/Documents"
+fi
+mkdir -p "$profile/Documents"
 documents=$profile/Documents
 programs=$profile/AppData/Local/Programs/Quillet
 win_programs="$win_profile\\AppData\\Local\\Programs\\Quillet"
