@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes src/win32/mainicon.ico from src/ui/icons/mainicon.xpm: one 32 x 32
+"""Writes src/win32/mainicon.ico from src/qt/icons/mainicon.xpm: one 32 x 32
 image in 16 colours (4 bits a pixel, the standard 16-colour palette), with
 the XPM's "None" as the transparent mask. Run it after changing the XPM."""
 import re
@@ -8,7 +8,7 @@ import sys
 from pathlib import Path
 
 top = Path(__file__).resolve().parent.parent
-xpm = (top / "src/ui/icons/mainicon.xpm").read_text()
+xpm = (top / "src/qt/icons/mainicon.xpm").read_text()
 rows = re.findall(r'"([^"]*)"', xpm)
 width, height, ncolors, cpp = map(int, rows[0].split())
 assert (width, height, cpp) == (32, 32, 1)

@@ -22,7 +22,7 @@ cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr 
     -DBUILD_TESTING=OFF -DQUILLET_BUILD_BENCH=OFF "$@" >/dev/null
 cmake --build "$build" -j"$(nproc)"
 # As dh_strip does: besides the symbols, the compiler's notes go too.
-strip --strip-unneeded --remove-section=.comment --remove-section=.note "$build/src/app/quillet"
+strip --strip-unneeded --remove-section=.comment --remove-section=.note "$build/src/qt/quillet"
 (cd "$build" && cpack -G DEB -B "$out" >/dev/null)
 rm -rf "$out/_CPack_Packages"
 deb=$(echo "$out"/quillet_*.deb)

@@ -9,4 +9,4 @@ ensure_packages "${RUN_PACKAGES[@]}"
 cmake -S "$top" -B "$top/build/release" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
     -DQUILLET_BUILD_BENCH=OFF -DQUILLET_WERROR=OFF >/dev/null
 cmake --build "$top/build/release" --target quillet -j"$(nproc)"
-exec "$top/build/release/src/app/quillet"
+exec "$top/build/release/src/qt/quillet"

@@ -13,25 +13,21 @@ cmake --build "$top/build/release" --target quillet -j"$(nproc)"
 
 work=$(mktemp -d)
 pids=()
+# shellcheck source=../tests/e2e/display.sh
+. "$top/tests/e2e/display.sh"
 cleanup() {
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    display_stop
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-exec {fd}<> <(:)
-Xvfb -displayfd "$fd" -screen 0 800x500x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-read -r -t 10 -u "$fd" number
-export DISPLAY=":$number"
-openbox >/dev/null 2>&1 &
-pids+=($!)
-sleep 1
+display_start "$work" 800x500x24
 
 # Sample entries, with the mask on so no real-looking password shows.
 printf 'TRUE\r\nWebmail|~|jdoe|~|correct horse|~|Work|~|Home|~|;\r\nBank|~|jane.doe|~|s3cr3t|~|Home|~|;\r\nLibrary|~|jd1984|~|books|~|School|~|;\r\n|~||~||~|;\r\n|~||~||~|;\r\n|~||~||~|;\r\n' \
     >"$work/Password.Txt"
-(cd "$work" && exec "$top/build/release/src/app/quillet") &
+(cd "$work" && exec "$top/build/release/src/qt/quillet") &
 pids+=($!)
 
 wait_for() {

@@ -16,20 +16,17 @@ cmake --build "$build" --target quillet -j"$(nproc)"
 work=$(mktemp -d)
 pids=()
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# shellcheck source=../tests/e2e/display.sh
+. "$top/tests/e2e/display.sh"
 cleanup() {
     wineserver -k 2>/dev/null || true
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    display_stop
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-exec {fd}<> <(:)
-Xvfb -displayfd "$fd" -screen 0 1000x600x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-read -r -t 10 -u "$fd" number
-export DISPLAY=":$number"
-openbox >/dev/null 2>&1 &
-pids+=($!)
+display_start "$work" 1000x600x24
 wineboot --init >/dev/null 2>&1
 sleep 1
 

@@ -49,6 +49,10 @@ if i686-w64-mingw32-objdump -h "$quillet" | grep -q '\.debug' ||
     failed=1
 fi
 echo "quillet.exe (release): $(stat -c %s "$quillet") bytes"
+# The rooms' direction holds for win32 as for qt: a wrong-way include does
+# not compile (tests/direction; the compiler runs here, no Wine needed).
+echo "== the rooms' direction in the Windows build"
+ctest --test-dir "$build" -L direction --output-on-failure >/dev/null || failed=1
 vista_only='GetTickCount64|SRWLock|ConditionVariable|InitOnce|CreateSymbolicLink|'
 vista_only+='GetFinalPathNameByHandle|GetFileInformationByHandleEx|SetFileInformationByHandle|'
 vista_only+='CancelIoEx'
@@ -71,10 +75,11 @@ done < <(i686-w64-mingw32-objdump -p "$quillet" | sed -n 's/^\tDLL Name: //p')
 package_output=$(bash "$top/scripts/package_windows.sh")
 mapfile -t packages < <(tail -n 2 <<<"$package_output")
 
-suites=("$build/tests/platform/platform_tests.exe" "$build/tests/store/store_tests.exe")
+suites=("$build/tests/platform/platform_tests.exe" "$build/tests/store/store_tests.exe"
+        "$build/tests/forms/forms_tests.exe")
 # The windows' tests and the end-to-end cases with what they run.
-window_files=("$build/tests/win32/win32_tests.exe" "$quillet")
-e2e_files=("$top"/tests/e2e/*.sh "$top/tests/win32/on_display.sh" "$top/tests/win32/package_test.sh"
+window_files=("$build/tests/win32/win32_tests.exe" "$quillet" "$build/tests/e2e/form_points.exe")
+e2e_files=("$top"/tests/e2e/*.sh "$top/tests/e2e/cases.txt" "$top/tests/win32/package_test.sh"
            "$top/tests/win32/shell_link.py" "$top/tests/win32/resources_test.py")
 user_name=quillet-wine
 run_as=()
@@ -145,8 +150,9 @@ done
 # prefix whose desktop process runs on their display, so these have prefixes
 # of their own, copied from one made here.
 e2e_env=(env HOME="$work/home" TMPDIR="$work" QUILLET_E2E_BUILD=win32
-         QUILLET_E2E_WINE_TEMPLATE="$work/e2e-prefix")
-if ! timeout 300 "${run_as[@]}" "${e2e_env[@]}" bash "$work/e2e/wine_prefix.sh" "$work/e2e-prefix"
+         QUILLET_E2E_WINE_TEMPLATE="$work/e2e-prefix" QUILLET_E2E_POINTS="$work/e2e/points.sh")
+if ! timeout 300 "${run_as[@]}" "${e2e_env[@]}" bash "$work/e2e/wine_prefix.sh" "$work/e2e-prefix" \
+    "$work/bin/form_points.exe" "$work/e2e/points.sh"
 then
     failed=1
 fi
@@ -186,14 +192,14 @@ run_package_test &
 # Side by side, as many as there are processors.
 running=1
 while IFS= read -r case; do
-    [ -n "$case" ] || continue
+    case $case in "" | "#"*) continue ;; esac
     if [ "$running" -ge "$(nproc)" ]; then
         wait -n || failed=1
         running=$((running - 1))
     fi
     run_case "$case" &
     running=$((running + 1))
-done <"$build/tests/e2e/win32_cases.txt"
+done <"$top/tests/e2e/cases.txt"
 while [ "$running" -gt 0 ]; do
     wait -n || failed=1
     running=$((running - 1))

@@ -24,30 +24,23 @@ cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev
 cmake --build "$build" -j"$(nproc)" --target quillet bare_window startup_probe >/dev/null
 
 work=$(mktemp -d)
-xvfb="" wm=""
+# shellcheck source=../../tests/e2e/display.sh
+. "$top/tests/e2e/display.sh"
 cleanup() {
-    [ -z "$wm" ] || kill "$wm" 2>/dev/null || true
-    [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
+    display_stop
     rm -rf "$work"
 }
 trap cleanup EXIT
-exec {fd}<> <(:)
-Xvfb -displayfd "$fd" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-read -r -t 10 -u "$fd" number
-export DISPLAY=":$number"
 # A window manager draws the frame, as on a desktop; the probe then sees the
 # frame being mapped once the manager has taken the window in.
-if [ "$with_wm" = 1 ]; then
-    openbox >/dev/null 2>&1 &
-    wm=$!
-    sleep 1
-fi
+wm=openbox
+[ "$with_wm" = 1 ] || wm=none
+display_start "$work" 1024x768x24 "$wm"
 mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime"
 
 probe="$build/bench/startup_probe"
-quillet="$build/src/app/quillet"
+quillet="$build/src/qt/quillet"
 bare="$build/bench/bare_window"
 mkdir "$work/quillet" "$work/bare"
 # Quillet reads its record file at every start; the first run creates it.

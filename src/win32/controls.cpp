@@ -7,6 +7,7 @@ namespace win32 {
 namespace {
 
 constexpr const char* kNameProperty = "QuilletName";
+constexpr const char* kPrivateProperty = "QuilletPrivate";
 
 HFONT MakeFont(int height, int weight, bool underline, const char* face) {
     return CreateFontA(-height, 0, 0, 0, weight, FALSE, underline ? TRUE : FALSE, FALSE,
@@ -97,17 +98,17 @@ HWND FindControl(HWND window, const std::string& name) {
     return search.found;
 }
 
-HWND AddLabel(HWND parent, const char* name, const char* text, int left, int top, int height,
-              HFONT font) {
+HWND AddLabel(HWND parent, const char* name, const char* text, int id, int left, int top,
+              int height, HFONT font) {
     // SS_NOTIFY makes the label answer the hit test itself instead of
     // passing the pointer through to the window behind it.
     const int width = TextWidth(text, font);
     return AddChild(parent, "STATIC", name, text, SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_NOTIFY, 0,
-                    -1, RECT{left, top, left + width, top + height}, font);
+                    id, RECT{left, top, left + width, top + height}, font);
 }
 
-HWND AddPicture(HWND parent, const char* name, int left, int top) {
-    HWND picture = AddChild(parent, "STATIC", name, "", SS_ICON | SS_NOTIFY, 0, -1,
+HWND AddPicture(HWND parent, const char* name, int id, int left, int top) {
+    HWND picture = AddChild(parent, "STATIC", name, "", SS_ICON | SS_NOTIFY, 0, id,
                             RECT{left, top, left + 33, top + 33}, DesignFont());
     SendMessageA(picture, STM_SETICON, reinterpret_cast<WPARAM>(MainIcon()), 0);
     // Setting the icon shrinks the control to the icon; the design has 33 x 33.
@@ -153,6 +154,14 @@ void MarkClipboardPrivate(HWND owner) {
         }
     }
     CloseClipboard();
+}
+
+void KeepCopiesPrivate(HWND field) {
+    SetPropA(field, kPrivateProperty, reinterpret_cast<HANDLE>(1));
+}
+
+bool KeepsCopiesPrivate(HWND field) {
+    return GetPropA(field, kPrivateProperty) != nullptr;
 }
 
 std::string TextOf(HWND control) {

@@ -26,10 +26,10 @@ void SetControlName(HWND control, const std::string& name);
 // A label sized to its text in `font`, `height` high. It takes the pointer
 // moves over it itself, as a graphic control of the design does, so that
 // they never reach the window behind it.
-HWND AddLabel(HWND parent, const char* name, const char* text, int left, int top, int height,
-              HFONT font);
+HWND AddLabel(HWND parent, const char* name, const char* text, int id, int left, int top,
+              int height, HFONT font);
 // The main icon, 33 x 33, taking pointer moves like a label.
-HWND AddPicture(HWND parent, const char* name, int left, int top);
+HWND AddPicture(HWND parent, const char* name, int id, int left, int top);
 // An edit field with no length limit.
 HWND AddEdit(HWND parent, const char* name, int id, int left, int top, int width, int height);
 HWND AddCheckBox(HWND parent, const char* name, const char* caption, int id, int left, int top,
@@ -40,6 +40,10 @@ HWND AddButton(HWND parent, const char* name, const char* caption, int id, int l
 // Marks what `owner` has just put on the clipboard as private, which
 // clipboard history and monitoring programs keep to themselves.
 void MarkClipboardPrivate(HWND owner);
+// What `field` copies or cuts from now on is marked so; the field must be
+// subclassed by the form (Form::FieldProcedure asks KeepsCopiesPrivate).
+void KeepCopiesPrivate(HWND field);
+bool KeepsCopiesPrivate(HWND field);
 
 std::string TextOf(HWND control);
 // Setting the text a control already holds does nothing: no redraw, no

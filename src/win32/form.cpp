@@ -1,35 +1,44 @@
 #include "win32/form.h"
 
+#include "platform/guard.h"
 #include "win32/controls.h"
+#include "win32/form_builder.h"
 
 #include <algorithm>
-#include <vector>
+#include <cassert>
 
 namespace win32 {
 namespace {
+
+constexpr const char* kOriginalProcedure = "QuilletProcedure";
 
 std::vector<Form*>& Forms() {
     static std::vector<Form*> forms;
     return forms;
 }
 
-void RegisterFormClass(const char* className) {
-    WNDCLASSEXA existing{};
-    existing.cbSize = sizeof existing;
-    HINSTANCE instance = GetModuleHandleA(nullptr);
-    if (GetClassInfoExA(instance, className, &existing)) {
-        return;
-    }
+bool RegisterFormClass(const char* className, WNDPROC procedure) {
     WNDCLASSEXA windowClass{};
     windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = DefWindowProcA;
-    windowClass.hInstance = instance;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
     windowClass.hIcon = MainIcon();
     windowClass.hIconSm = MainIcon();
-    windowClass.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));
+    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
     windowClass.lpszClassName = className;
-    RegisterClassExA(&windowClass);
+    // A second window of the class (a test's) finds it registered.
+    return RegisterClassExA(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
+
+bool IsPushButton(HWND control) {
+    char className[16] = {};
+    GetClassNameA(control, className, sizeof className);
+    if (lstrcmpiA(className, "BUTTON") != 0) {
+        return false;
+    }
+    const auto type = static_cast<DWORD>(GetWindowLongA(control, GWL_STYLE)) & BS_TYPEMASK;
+    return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON;
 }
 
 } // namespace
@@ -43,29 +52,116 @@ Form::~Form() {
     }
 }
 
-void Form::Create(const char* className, const char* caption, DWORD style, DWORD exStyle,
-                  int clientWidth, int clientHeight, HMENU menu, HWND owner) {
-    RegisterFormClass(className);
-    RECT frame{0, 0, clientWidth, clientHeight};
+bool Form::Create(const forms::Form& form, DWORD style, DWORD exStyle) {
+    if (!RegisterFormClass(form.className.c_str(), &Form::Procedure)) {
+        return false;
+    }
+    form_ = &form;
+    HMENU menu = BuildMenus(form);
+    RECT frame{0, 0, form.clientWidth, form.clientHeight};
     AdjustWindowRectEx(&frame, style, menu != nullptr, exStyle);
-    hwnd_ = CreateWindowExA(exStyle | WS_EX_CONTROLPARENT, className, caption, style, CW_USEDEFAULT,
-                            CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top,
-                            owner, menu, GetModuleHandleA(nullptr), nullptr);
-    SetWindowLongPtrA(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    SetWindowLongPtrA(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Form::Procedure));
+    // The window procedure binds `this` to the window at WM_NCCREATE.
+    CreateWindowExA(exStyle | WS_EX_CONTROLPARENT, form.className.c_str(), form.caption.c_str(),
+                    style, CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left,
+                    frame.bottom - frame.top, nullptr, menu, GetModuleHandleA(nullptr), this);
+    if (hwnd_ == nullptr) {
+        if (menu != nullptr) {
+            DestroyMenu(menu);
+        }
+        return false;
+    }
+    SetControlName(hwnd_, form.name);
+    controls_ = BuildControls(hwnd_, form);
     Forms().push_back(this);
+    return true;
 }
 
 LRESULT CALLBACK Form::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* form = reinterpret_cast<Form*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    Form* form = nullptr;
+    if (message == WM_NCCREATE) {
+        form = static_cast<Form*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+        SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+        form->hwnd_ = hwnd;
+    } else {
+        form = reinterpret_cast<Form*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    }
     if (form == nullptr) {
         return DefWindowProcA(hwnd, message, wParam, lParam);
     }
     return form->HandleMessage(message, wParam, lParam);
 }
 
+LRESULT CALLBACK Form::FieldProcedure(HWND field, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* form = reinterpret_cast<Form*>(GetWindowLongPtrA(GetParent(field), GWLP_USERDATA));
+    if (message == WM_MOUSEMOVE && form != nullptr) {
+        form->Fire(GetDlgCtrlID(field), forms::Event::PointerMove);
+    }
+    // Each field keeps the procedure it had before.
+    auto* original = reinterpret_cast<WNDPROC>(GetPropA(field, kOriginalProcedure));
+    const LRESULT result = CallWindowProcA(original != nullptr ? original : DefWindowProcA, field,
+                                           message, wParam, lParam);
+    // Ctrl+C and Ctrl+X arrive here as WM_COPY and WM_CUT too.
+    if ((message == WM_COPY || message == WM_CUT) && KeepsCopiesPrivate(field)) {
+        MarkClipboardPrivate(field);
+    }
+    if (message == WM_NCDESTROY) {
+        RemovePropA(field, kOriginalProcedure);
+    }
+    return result;
+}
+
+int Form::ControlId(const std::string& name) const {
+    return ItemId(*form_, name);
+}
+
+void Form::BindEvent(const std::string& target, forms::Event event, std::function<void()> handler) {
+    const int id = target == form_->name ? 0 : ControlId(target);
+    assert(id != 0 || target == form_->name);
+    if (event == forms::Event::Create) {
+        platform::RunGuarded(handler);
+        return;
+    }
+    if (event == forms::Event::PointerMove && id != 0) {
+        HWND field = Control(id - kFirstControlId);
+        if (GetPropA(field, kOriginalProcedure) == nullptr) {
+            SetPropA(field, kOriginalProcedure,
+                     reinterpret_cast<HANDLE>(SetWindowLongPtrA(
+                         field, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Form::FieldProcedure))));
+        }
+    }
+    handlers_.emplace(std::pair{id, event}, std::move(handler));
+}
+
+void Form::Fire(int id, forms::Event event) {
+    const auto [first, last] = handlers_.equal_range(std::pair{id, event});
+    for (auto bound = first; bound != last; ++bound) {
+        platform::RunGuarded(bound->second);
+    }
+}
+
 LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDOK) {
+            ClickFocusedButton();
+        } else {
+            Fire(LOWORD(wParam), forms::Event::Click);
+        }
+        return 0;
+    case WM_MOUSEMOVE:
+        // Only where no control covers the client area: every control,
+        // labels and picture included, takes the moves over it itself.
+        Fire(0, forms::Event::PointerMove);
+        return 0;
+    case WM_CTLCOLORSTATIC: {
+        const LRESULT brush = DefWindowProcA(hwnd_, message, wParam, lParam);
+        const int index = GetDlgCtrlID(reinterpret_cast<HWND>(lParam)) - kFirstControlId;
+        if (index >= 0 && index < static_cast<int>(form_->controls.size()) &&
+            form_->controls[static_cast<size_t>(index)].font == forms::Font::Heading) {
+            SetTextColor(reinterpret_cast<HDC>(wParam), RGB(0, 0, 0));
+        }
+        return brush;
+    }
     case WM_ACTIVATE:
         if (LOWORD(wParam) == WA_INACTIVE) {
             HWND focus = GetFocus();
@@ -81,6 +177,15 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     default:
         return DefWindowProcA(hwnd_, message, wParam, lParam);
+    }
+}
+
+void Form::ClickFocusedButton() {
+    // Enter clicks the button that has the focus, as the space bar does; no
+    // button is a window's default, and elsewhere Enter runs nothing.
+    HWND focus = GetFocus();
+    if (focus != nullptr && IsChild(hwnd_, focus) && IsPushButton(focus)) {
+        SendMessageA(focus, BM_CLICK, 0, 0);
     }
 }
 

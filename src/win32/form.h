@@ -1,15 +1,24 @@
 #pragma once
 
+#include "forms/bindings.h"
+#include "forms/form.h"
+
+#include <functional>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 #include <windows.h>
 
 namespace win32 {
 
-// A top-level window that owns its HWND: one window procedure for all forms
-// hands each message to the form's HandleMessage. Forms get tab order and
-// access letters from the dialog-message loop (see DispatchLoopMessage), and
-// give the focus back to the control that last had it when they become
-// active again (the first tab stop at the first activation).
+// A top-level window of forms/ that owns its HWND: its class is registered
+// with the one static window procedure, which finds the form through the
+// pointer bound at WM_NCCREATE and hands it each message. Forms get tab
+// order and access letters from the dialog-message loop (see
+// DispatchLoopMessage), and give the focus back to the control that last had
+// it when they become active again (the first tab stop at the first
+// activation).
 class Form {
 public:
     Form() = default;
@@ -23,19 +32,47 @@ public:
     // from minimised, brings it to the front and activates it.
     void ShowAndActivate();
     void Hide();
+    // The command identifier of a control or menu item by its designed
+    // name; 0 for the window itself or a name it does not have.
+    int ControlId(const std::string& name) const;
 
 protected:
-    // Makes the window hidden, with a client area of the given size.
-    void Create(const char* className, const char* caption, DWORD style, DWORD exStyle,
-                int clientWidth, int clientHeight, HMENU menu, HWND owner);
+    // Makes the window of `form`, hidden, with its controls and menus. False
+    // when the system refuses the class or the window.
+    bool Create(const forms::Form& form, DWORD style, DWORD exStyle);
     virtual LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+    // Binds every row of `bindings`; the creation handlers run last, once
+    // the others are bound, since the load's tick of the mask box clicks it.
+    template <typename Window>
+    void Bind(Window& window, const std::vector<forms::Binding<Window>>& bindings) {
+        for (const bool creation : {false, true}) {
+            for (const forms::Binding<Window>& binding : bindings) {
+                if ((binding.event == forms::Event::Create) == creation) {
+                    BindEvent(binding.control, binding.event,
+                              [&window, &binding] { binding.handler(window, binding.row); });
+                }
+            }
+        }
+    }
+    // Runs the handlers bound to `event` of the control `id`, each inside
+    // the guard.
+    void Fire(int id, forms::Event event);
+    // By their place in the description's controls.
+    HWND Control(int index) const { return controls_[static_cast<size_t>(index)]; }
 
 private:
     static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK FieldProcedure(HWND field, UINT message, WPARAM wParam, LPARAM lParam);
+    void BindEvent(const std::string& target, forms::Event event, std::function<void()> handler);
     void RestoreFocus();
     void CentreOnScreen();
+    void ClickFocusedButton();
 
     HWND hwnd_ = nullptr;
+    const forms::Form* form_ = nullptr;
+    std::vector<HWND> controls_;
+    std::multimap<std::pair<int, forms::Event>, std::function<void()>> handlers_;
     HWND lastFocus_ = nullptr;
     bool shownBefore_ = false;
 };

@@ -1,13 +1,15 @@
 #pragma once
 
+#include "forms/form_window.h"
 #include "win32/form.h"
 
 namespace win32 {
 
-// The help window on the Win32 controls: an introduction and one line for
-// each field of the main window. Created once, hidden, on top of the other
-// windows; shown by Help and Help > About, hidden by OK and its close box.
-class THelp final : public Form {
+// The help window on the Win32 controls, built from forms::HelpForm(): an
+// introduction and one line for each field of the main window. Created
+// once, hidden, on top of the other windows; shown by Help and Help >
+// About, hidden by OK and its close box.
+class THelp final : public Form, public forms::FormWindow {
 public:
     // Sets `Help` to the new window and builds the designed layout, hidden.
     // It has no owner, and so a task-bar entry of its own: a window owned
@@ -19,16 +21,13 @@ public:
     THelp();
     ~THelp() override;
 
-    void Button1Click();
+    void HideForm() override;
+    void ShowForm() override;
+    // Closing a window other than the main window hides it.
+    void CloseForm() override;
 
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-
-private:
-    void BuildLayout();
-
-    HWND button1_ = nullptr;
-    HWND heading_ = nullptr;
 };
 
 // Set once at start-up, before the window's layout is built.

@@ -1,35 +1,24 @@
 #pragma once
 
-#include "store/entry_table.h"
-#include "store/form_window.h"
+#include "forms/main_window.h"
 #include "win32/form.h"
 
-#include <array>
 #include <string>
 
 namespace win32 {
 
-// The main window on the Win32 controls. Its controls are the entry table's
-// only store; the handlers' logic is store's, and this class binds the
-// controls, the menu and the pointer to it.
-class TPassword final : public Form, public store::EntryTable, public store::FormWindow {
+// The main window on the Win32 controls, built from forms::MainForm(). Its
+// controls are the entry table's only store; its events run the handlers by
+// forms::MainBindings().
+class TPassword final : public Form, public forms::MainWindow {
 public:
     // Sets `Password` to the new window, builds the designed layout and runs
-    // FormCreate, all while the window is still hidden.
+    // FormCreate, all while the window is still hidden. Created() is false
+    // when the system refused the window.
     TPassword();
     ~TPassword() override;
 
-    // Entry-table cells, rows 1 to 6.
-    std::string Service(int row) const override;
-    void SetService(int row, std::string text) override;
-    std::string LoginName(int row) const override;
-    void SetLoginName(int row, std::string text) override;
-    std::string PasswordText(int row) const override;
-    void SetPasswordText(int row, std::string text) override;
-    bool LocationFlag(int row, store::Location location) const override;
-    void SetLocationFlag(int row, store::Location location, bool ticked) override;
-    bool MaskFlag() const override;
-    void SetMaskFlag(bool ticked) override;
+    bool Created() const { return Handle() != nullptr; }
 
     // What the commands do to the windows.
     void HideForm() override;
@@ -37,35 +26,13 @@ public:
     void CloseForm() override;
     void ShowHelpForm() override;
 
-    // The menu item with a designed name (Save1, Exit1, About1), as its
-    // command identifier.
-    static int MenuItemId(const std::string& name);
-
 protected:
+    std::string ControlText(int index) const override;
+    void SetControlText(int index, const std::string& text) override;
+    bool ControlTicked(int index) const override;
+    void SetControlTicked(int index, bool ticked) override;
+
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-
-private:
-    static LRESULT CALLBACK PasswordFieldProcedure(HWND field, UINT message, WPARAM wParam,
-                                                   LPARAM lParam);
-    void BuildLayout();
-    HMENU BuildMenu();
-    void OnCommand(int id, HWND control);
-    HWND LocationBox(int row, store::Location location) const;
-    LRESULT ControlColour(HDC dc, HWND control);
-
-    std::array<HWND, 6> services_{};
-    std::array<HWND, 6> names_{};
-    std::array<HWND, 6> passwords_{};
-    std::array<HWND, 6> workBoxes_{};
-    std::array<HWND, 6> homeBoxes_{};
-    std::array<HWND, 6> schoolBoxes_{};
-    HWND heading_ = nullptr;
-    HWND encrypt_ = nullptr;
-    HWND saveAndExit_ = nullptr;
-    HWND quitButton_ = nullptr;
-    HWND helpButton_ = nullptr;
-    HWND clearAllFields_ = nullptr;
-    WNDPROC editProcedure_ = nullptr;
 };
 
 // Set once at start-up, before the window's layout is built.

@@ -32,15 +32,24 @@ void InstallShell() {
     platform::SetProcessEnder(EndNow);
 }
 
-void CreateWindows() {
+bool CreateWindows() {
     auto* password = new TPassword;
+    if (!password->Created()) {
+        return false;
+    }
     password->ShowAndActivate();
-    new THelp;
+    return (new THelp)->Handle() != nullptr;
 }
 
 int RunQuillet() {
     InstallShell();
-    CreateWindows();
+    if (!CreateWindows()) {
+        // Without its windows the program cannot be used; no way out of it
+        // that a person chose.
+        MessageBoxA(nullptr, "The windows could not be created.", "Quillet",
+                    MB_OK | MB_ICONSTOP | MB_TOPMOST);
+        return 1;
+    }
     MSG message{};
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {
         DispatchLoopMessage(message);

@@ -6,8 +6,9 @@ namespace win32 {
 void InstallShell();
 
 // Creates the main window (which loads the record file while hidden), shows
-// it, and creates the help window hidden.
-void CreateWindows();
+// it, and creates the help window hidden. False when the system refused a
+// window.
+bool CreateWindows();
 
 // The program: start-up in its designed order, then the message loop.
 // Every way out ends the process with exit code 0.

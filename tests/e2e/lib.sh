@@ -15,6 +15,9 @@ readonly E2E_BUILD=${QUILLET_E2E_BUILD:-linux}
 readonly CLIENT_WIDTH=534
 readonly CLIENT_HEIGHT=279
 
+# shellcheck source=display.sh
+. "$(dirname "${BASH_SOURCE[0]}")/display.sh"
+
 E2E_ROOT=""
 WORK_DIR=""
 FAILURE_DIR=""
@@ -205,35 +208,14 @@ process_gone() {
 
 # --- the display -------------------------------------------------------------
 
-display_chosen() {
-    process_gone "$XVFB_PID" && fail "Xvfb ended: $(cat "$E2E_ROOT/xvfb.log")"
-    local number
-    # Xvfb writes the number and a newline once it accepts clients.
-    read -r number <"$E2E_ROOT/display" 2>/dev/null || return 1
-    export DISPLAY=":$number"
-}
-
-# Openbox runs its start-up command once it has finished starting, which is
-# later than it announces itself on the root window.
-window_manager_ready() {
-    process_gone "$OPENBOX_PID" && fail "openbox ended: $(cat "$E2E_ROOT/openbox.log")"
-    [[ -e $E2E_ROOT/openbox-ready ]]
-}
-
 desktop_is() {
     [[ $(x xdotool get_desktop 2>/dev/null) == "$1" ]]
 }
 
 start_display() {
-    : >"$E2E_ROOT/display"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp \
-        3>"$E2E_ROOT/display" >"$E2E_ROOT/xvfb.log" 2>&1 &
-    XVFB_PID=$!
-    wait_for "Xvfb to open a display" display_chosen
-    openbox --sm-disable --startup "touch '$E2E_ROOT/openbox-ready'" \
-        >"$E2E_ROOT/openbox.log" 2>&1 &
-    OPENBOX_PID=$!
-    wait_for "openbox to manage the display" window_manager_ready
+    display_start "$E2E_ROOT" || fail "no display to run on"
+    XVFB_PID=$DISPLAY_XVFB_PID
+    OPENBOX_PID=$DISPLAY_WM_PID
     # The first XTEST key moves the server over to the XTEST keyboard, at
     # which openbox reloads its key bindings, and a key arriving during the
     # reload slips past them (a lost Alt+F4). So one harmless key first,
@@ -417,6 +399,7 @@ type_text() {
 # Coordinates are the main window's designed client coordinates, which
 # start below the menu bar.
 pointer_to() {
+    (($# == 2)) || fail "no pointer point here: QUILLET_E2E_POINTS names none"
     x xdotool mousemove --window "$MAIN_WINDOW" "$1" $(($2 + MENU_BAR_HEIGHT))
 }
 

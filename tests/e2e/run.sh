@@ -11,16 +11,23 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 readonly DEFAULT_ROW='|~||~||~||~|'
 readonly EMPTY_ROW='|~||~||~|;'
 
-# Client-area points: the centres of controls, and two spots on the bare
-# background.
-readonly SERVICE2=(84 90)
-readonly SERVICE6=(84 186)
-readonly PASSWORD1=(340 66)
-readonly HOME1=(464 64)
-readonly PASSWORD_LABEL=(290 45)
-readonly SAVE_AND_EXIT=(141 252)
-readonly CANCEL=(221 252)
-readonly HELP_BUTTON=(301 252)
+# Client-area points: the centres of controls, from the description both
+# builds are made of (form_points writes them as POINT_<name>), and two
+# spots on the bare background.
+# A case that points at nothing (the installed menu entry's) runs without them.
+if [[ -n ${QUILLET_E2E_POINTS:-} ]]; then
+    [[ -r $QUILLET_E2E_POINTS ]] || fail "no pointer points to read in $QUILLET_E2E_POINTS"
+    # shellcheck source=/dev/null
+    . "$QUILLET_E2E_POINTS"
+fi
+readonly SERVICE2=("${POINT_Service2[@]}")
+readonly SERVICE6=("${POINT_Service6[@]}")
+readonly PASSWORD1=("${POINT_Password1[@]}")
+readonly HOME1=("${POINT_Homebox1[@]}")
+readonly PASSWORD_LABEL=("${POINT_Label3[@]}")
+readonly SAVE_AND_EXIT=("${POINT_SaveandExit[@]}")
+readonly CANCEL=("${POINT_QuitButton[@]}")
+readonly HELP_BUTTON=("${POINT_HelpButton[@]}")
 readonly BACKGROUND_LEFT=(10 200)
 readonly BACKGROUND_MIDDLE=(300 220)
 

@@ -39,7 +39,7 @@ log "main window shown after $SECONDS s"
 # argument list, unlike its exe link, stays readable for a user other than
 # root (the program makes itself undumpable).
 program=$(tr '\0' '\n' <"/proc/$QUILLET_PID/cmdline" | head -n 1)
-[[ $program == "$top/build/release/src/app/quillet" ]] ||
+[[ $program == "$top/build/release/src/qt/quillet" ]] ||
     fail "the run command runs $program, not the build it made"
 no_window Quillet DIALOG || fail "an error box came up at start"
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "forms/password_mask.h"
 #include "record_text.h"
 #include "store/plain_entry_table.h"
 #include "store/record_file.h"
@@ -19,9 +20,7 @@ public:
     Table() {
         onMaskFlagClick = [this] {
             ++clicks;
-            if (MaskFromFile() == store::kMaskTrue) {
-                SetMaskFromFile(store::kMaskFalse);
-            }
+            forms::EncryptClick(*this);
         };
     }
     int clicks = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "forms/password_mask.h"
 #include "platform/io_error.h"
 #include "record_text.h"
 #include "store/plain_entry_table.h"
@@ -13,14 +14,7 @@ class MaskingTable : public store::PlainEntryTable {
 public:
     MaskingTable() {
         onMaskFlagClick = [this] {
-            if (MaskFromFile() == store::kMaskTrue) {
-                SetMaskFromFile(store::kMaskFalse);
-            } else if (MaskFlag()) {
-                CapturePlainPasswords();
-                MaskPasswordFields();
-            } else {
-                RestorePlainPasswords();
-            }
+            forms::EncryptClick(*this);
         };
     }
 };

@@ -1,6 +1,6 @@
 // A GoogleTest main for tests that need a QApplication. Listing the tests
 // (as CTest's discovery does at build time, with no display) needs none.
-#include "ui/controls.h"
+#include "qt/controls.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

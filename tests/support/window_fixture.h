@@ -1,8 +1,8 @@
 #pragma once
 
+#include "qt/help_window.h"
+#include "qt/main_window.h"
 #include "temp_dir.h"
-#include "ui/help_window.h"
-#include "ui/main_window.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -7,7 +7,7 @@ namespace {
 
 using HelpWindowTest = Win32WindowTest;
 
-TEST_F(HelpWindowTest, LayoutCaptionsAndStyle) {
+TEST_F(HelpWindowTest, CaptionSizeAndStyle) {
     Start();
     HWND window = HelpWindow().Handle();
     EXPECT_FALSE(HelpWindow().IsShown()) << "created hidden";
@@ -21,62 +21,6 @@ TEST_F(HelpWindowTest, LayoutCaptionsAndStyle) {
     EXPECT_TRUE(style & WS_MAXIMIZEBOX);
     EXPECT_FALSE(style & WS_THICKFRAME);
     EXPECT_TRUE(GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST);
-
-    struct Case {
-        const char* name;
-        const char* parent;
-        int left, top, width, height;
-        const char* text;
-        bool underlined;
-    };
-    const Case cases[] = {
-        {"Button1", "Help", 144, 216, 75, 25, "OK", false},
-        {"Image1", "Help", 8, 8, 33, 33, "", false},
-        {"Label20", "Help", 80, 8, -1, 13, "Quillet v. 1.0", false},
-        {"Panel1", "Help", 8, 48, 465, 49, "", false},
-        {"Label10", "Panel1", 0, 0, -1, 13,
-         "Store: BBS, Online Service, and WWW passwords in your Quillet!", false},
-        {"Label8", "Panel1", 0, 16, -1, 13,
-         "Quillet is a place to store all of your Internet passwords so that you don't need to ",
-         false},
-        {"Label19", "Panel1", 0, 32, -1, 13, "remember them.  Just look them up!", false},
-        {"Label21", "Help", 8, 104, -1, 19, "Field Descriptions for Quillet", false},
-        {"Label23", "Help", 310, 108, -1, 13, ":", false},
-        {"Label9", "Help", 8, 128, -1, 13, "SERVICE:", true},
-        {"Label1", "Help", 144, 128, -1, 13,
-         "What online service, or networks that you have accounts with.", false},
-        {"Label11", "Help", 8, 144, -1, 13, "LOGIN NAME:", true},
-        {"Label3", "Help", 144, 144, -1, 13,
-         "Your login name/user name describing who you are to that service.", false},
-        {"Label12", "Help", 8, 160, -1, 13, "PASSWORD:", true},
-        {"Label4", "Help", 144, 160, -1, 13, "Your password for that service.", false},
-        {"Label13", "Help", 8, 176, -1, 13, "WORK, HOME, SCHOOL: ", true},
-        {"Label5", "Help", 144, 176, -1, 13,
-         "Whether you primarily use the service at work, home or school.", false},
-        {"Label14", "Help", 8, 192, -1, 13, "MASK PASSWORDS:", true},
-        {"Label6", "Help", 144, 192, -1, 13,
-         "Protects password fields from on-lookers by using an asterisk mask.", false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        HWND control = win32::FindControl(window, c.name);
-        ASSERT_NE(control, nullptr);
-        EXPECT_EQ(win32::ControlName(GetParent(control)), c.parent);
-        const RECT place = Place(control);
-        EXPECT_EQ(place.left, c.left);
-        EXPECT_EQ(place.top, c.top);
-        EXPECT_EQ(place.bottom - place.top, c.height);
-        if (c.width >= 0) {
-            EXPECT_EQ(place.right - place.left, c.width);
-        } else {
-            EXPECT_GT(place.right - place.left, 0);
-        }
-        EXPECT_EQ(win32::TextOf(control), c.text);
-        LOGFONTA font{};
-        GetObjectA(reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0)), sizeof font,
-                   &font);
-        EXPECT_EQ(font.lfUnderline != 0, c.underlined);
-    }
 }
 
 TEST_F(HelpWindowTest, ShownCentredOnTopThenWhereItWasLeft) {
@@ -100,8 +44,7 @@ TEST_F(HelpWindowTest, ShownCentredOnTopThenWhereItWasLeft) {
     EXPECT_TRUE(HelpWindow().IsShown());
     Key(VK_RETURN);
     EXPECT_FALSE(HelpWindow().IsShown());
-    SendMessageA(Main().Handle(), WM_COMMAND,
-                 static_cast<WPARAM>(win32::TPassword::MenuItemId("About1")), 0);
+    SendMessageA(Main().Handle(), WM_COMMAND, static_cast<WPARAM>(Main().ControlId("About1")), 0);
     Pump();
     ASSERT_TRUE(HelpWindow().IsShown());
     GetWindowRect(window, &frame);

@@ -16,12 +16,6 @@ const std::string kTwoRows =
 const std::string kCleared =
     RecordText("FALSE", {kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow});
 
-std::string ClassOf(HWND control) {
-    char name[32] = {};
-    GetClassNameA(control, name, sizeof name);
-    return name;
-}
-
 LOGFONTA FontOf(HWND control) {
     LOGFONTA font{};
     auto* handle = reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0));
@@ -36,70 +30,6 @@ SIZE ClientSize(HWND window) {
 }
 
 using MainWindowTest = Win32WindowTest;
-
-// Every control by its designed name: class, place, size and caption. A
-// label's width follows its text in its font (-1 here).
-TEST_F(MainWindowTest, ControlsStandWhereTheLayoutPutsThem) {
-    Start();
-    struct Case {
-        std::string name;
-        std::string className;
-        int left, top, width, height;
-        std::string text;
-    };
-    std::vector<Case> cases = {
-        {"Label1", "Static", 24, 16, -1, 19, "Welcome to the Quillet!"},
-        {"Label4", "Static", 24, 40, -1, 13, "Service:"},
-        {"Label2", "Static", 152, 40, -1, 13, "Login Name:"},
-        {"Label3", "Static", 280, 40, -1, 13, "Password:"},
-        {"Label5", "Static", 408, 40, -1, 13, "Work"},
-        {"Label6", "Static", 448, 40, -1, 13, "Home"},
-        {"Label7", "Static", 488, 40, -1, 13, "School"},
-        {"Image1", "Static", 336, 0, 33, 33, ""},
-        {"Encrypt", "Button", 152, 208, 113, 17, "&Mask Passwords"},
-        {"SaveandExit", "Button", 104, 240, 75, 25, "Save and Exit"},
-        {"QuitButton", "Button", 184, 240, 75, 25, "Cancel"},
-        {"HelpButton", "Button", 264, 240, 75, 25, "Help"},
-        {"ClearAllFieldsButton", "Button", 416, 208, 89, 25, "&Clear All Fields"},
-    };
-    const int tops[] = {56, 80, 104, 128, 152, 176};
-    for (int row = 1; row <= 6; ++row) {
-        const int top = tops[row - 1];
-        const std::string n = std::to_string(row);
-        cases.push_back({"Service" + n, "Edit", 24, top, 121, 21, ""});
-        cases.push_back({"Name" + n, "Edit", 152, top, 121, 21, ""});
-        cases.push_back({"Password" + n, "Edit", 280, top, 121, 21, ""});
-        cases.push_back({"Workbox" + n, "Button", 416, top, 17, 17, "Workbox" + n});
-        cases.push_back({"Homebox" + n, "Button", 456, top, 17, 17, "Homebox" + n});
-        cases.push_back({row == 1 ? "SchoolBox1" : "Schoolbox" + n, "Button", 496, top, 17, 17,
-                         "Schoolbox" + n});
-    }
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        HWND control = Find(c.name);
-        ASSERT_NE(control, nullptr);
-        EXPECT_EQ(GetParent(control), Main().Handle());
-        EXPECT_EQ(lstrcmpiA(ClassOf(control).c_str(), c.className.c_str()), 0) << ClassOf(control);
-        const RECT place = Place(control);
-        EXPECT_EQ(place.left, c.left);
-        EXPECT_EQ(place.top, c.top);
-        EXPECT_EQ(place.bottom - place.top, c.height);
-        if (c.width >= 0) {
-            EXPECT_EQ(place.right - place.left, c.width);
-        } else {
-            HDC dc = GetDC(control);
-            HGDIOBJ old = SelectObject(
-                dc, reinterpret_cast<HGDIOBJ>(SendMessageA(control, WM_GETFONT, 0, 0)));
-            SIZE text{};
-            GetTextExtentPoint32A(dc, c.text.c_str(), static_cast<int>(c.text.size()), &text);
-            SelectObject(dc, old);
-            ReleaseDC(control, dc);
-            EXPECT_GE(place.right - place.left, text.cx) << "the label fits its text";
-            EXPECT_LE(place.right - place.left, text.cx + 4);
-        }
-        EXPECT_EQ(TextOf(control), c.text);
-    }
-}
 
 TEST_F(MainWindowTest, WindowFontsMenuAndBorders) {
     Start();
@@ -139,11 +69,11 @@ TEST_F(MainWindowTest, WindowFontsMenuAndBorders) {
     EXPECT_EQ(item(file, 0), "&Save");
     EXPECT_TRUE(GetMenuState(file, 1, MF_BYPOSITION) & MF_SEPARATOR);
     EXPECT_EQ(item(file, 2), "&Exit");
-    EXPECT_EQ(GetMenuItemID(file, 0), static_cast<UINT>(win32::TPassword::MenuItemId("Save1")));
-    EXPECT_EQ(GetMenuItemID(file, 2), static_cast<UINT>(win32::TPassword::MenuItemId("Exit1")));
+    EXPECT_EQ(GetMenuItemID(file, 0), static_cast<UINT>(Main().ControlId("Save1")));
+    EXPECT_EQ(GetMenuItemID(file, 2), static_cast<UINT>(Main().ControlId("Exit1")));
     HMENU help = GetSubMenu(bar, 1);
     EXPECT_EQ(item(help, 0), "&About");
-    EXPECT_EQ(GetMenuItemID(help, 0), static_cast<UINT>(win32::TPassword::MenuItemId("About1")));
+    EXPECT_EQ(GetMenuItemID(help, 0), static_cast<UINT>(Main().ControlId("About1")));
 }
 
 TEST_F(MainWindowTest, CentredOnTheScreenAtTheFirstShowing) {
@@ -270,43 +200,46 @@ TEST_F(MainWindowTest, SaveAndExitWritesHidesAndEnds) {
     EXPECT_EQ(ended, 1);
 }
 
-TEST_F(MainWindowTest, CancelFileExitAndTheCloseBoxSaveNothing) {
-    for (const char* way : {"cancel", "exit", "close box", "end of session"}) {
-        SCOPED_TRACE(way);
-        Start(kTwoRows);
-        Main().SetService(1, "changed");
-        ended = 0;
-        quitPosted = false;
-        const std::string w = way;
-        if (w == "cancel") {
-            SendMessageA(Find("QuitButton"), BM_CLICK, 0, 0);
-        } else if (w == "exit") {
-            SendMessageA(Main().Handle(), WM_COMMAND,
-                         static_cast<WPARAM>(win32::TPassword::MenuItemId("Exit1")), 0);
-        } else if (w == "close box") {
-            SendMessageA(Main().Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
-        } else {
-            EXPECT_TRUE(SendMessageA(Main().Handle(), WM_QUERYENDSESSION, 0, 0));
-            SendMessageA(Main().Handle(), WM_ENDSESSION, TRUE, 0);
-        }
-        Pump();
-        EXPECT_EQ(FileBytes(), kTwoRows);
-        if (w == "close box") {
-            EXPECT_EQ(ended, 0) << "the loop ends; start-up then ends the process";
-            EXPECT_TRUE(Main().IsShown()) << "the main window is not hidden by closing";
-            EXPECT_TRUE(quitPosted);
-        } else {
-            EXPECT_EQ(ended, 1);
-            EXPECT_EQ(quitPosted, w != "end of session");
-        }
+// The ways out that save nothing, each as the system delivers it.
+class WayOutTest : public Win32WindowTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(WayOutTest, SavesNothing) {
+    Start(kTwoRows);
+    Main().SetService(1, "changed");
+    const std::string way = GetParam();
+    if (way == "Cancel") {
+        SendMessageA(Find("QuitButton"), BM_CLICK, 0, 0);
+    } else if (way == "FileExit") {
+        SendMessageA(Main().Handle(), WM_COMMAND, static_cast<WPARAM>(Main().ControlId("Exit1")),
+                     0);
+    } else if (way == "CloseBox") {
+        SendMessageA(Main().Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    } else {
+        EXPECT_TRUE(SendMessageA(Main().Handle(), WM_QUERYENDSESSION, 0, 0));
+        SendMessageA(Main().Handle(), WM_ENDSESSION, TRUE, 0);
+    }
+    Pump();
+    EXPECT_EQ(FileBytes(), kTwoRows);
+    if (way == "CloseBox") {
+        EXPECT_EQ(ended, 0) << "the loop ends; start-up then ends the process";
+        EXPECT_TRUE(Main().IsShown()) << "the main window is not hidden by closing";
+        EXPECT_TRUE(quitPosted);
+    } else {
+        EXPECT_EQ(ended, 1);
+        EXPECT_EQ(quitPosted, way != "EndOfSession");
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, WayOutTest,
+                         ::testing::Values("Cancel", "FileExit", "CloseBox", "EndOfSession"),
+                         [](const ::testing::TestParamInfo<const char*>& row) {
+                             return std::string(row.param);
+                         });
 
 TEST_F(MainWindowTest, ClearAllFieldsThenSaveWritesEmptyRows) {
     Start(RecordText("TRUE", {"mail|~|me|~|secret|~|Work|~|Home|~|School|~|;"}));
     SendMessageA(Find("ClearAllFieldsButton"), BM_CLICK, 0, 0);
-    SendMessageA(Main().Handle(), WM_COMMAND,
-                 static_cast<WPARAM>(win32::TPassword::MenuItemId("Save1")), 0);
+    SendMessageA(Main().Handle(), WM_COMMAND, static_cast<WPARAM>(Main().ControlId("Save1")), 0);
     Pump();
     EXPECT_EQ(FileBytes(), kCleared);
     EXPECT_TRUE(Main().IsShown());

@@ -1,3 +1,4 @@
+#include "form_rows.h"
 #include "record_text.h"
 #include "win32/controls.h"
 #include "window_fixture.h"
@@ -29,24 +30,18 @@ TEST_F(PointerTest, StartsMaskedFromTheFile) {
 }
 
 TEST_F(PointerTest, FieldShowsAndOnlyTheBackgroundHides) {
-    PointerTo(340, 66);
+    PointerTo(CentreOf("Password1"));
     ASSERT_TRUE(Shows(1, "secret")) << "the pointer over Password1 shows it";
-    struct Spot {
-        const char* what;
-        int x, y;
-    };
-    const Spot others[] = {
-        {"the Password label", 290, 45}, {"the heading", 60, 24},
-        {"the picture", 350, 15},        {"the Home1 box", 464, 64},
-        {"the Help button", 301, 252},   {"the Service1 field", 84, 66},
-        {"Mask Passwords", 200, 216},
-    };
-    for (const Spot& spot : others) {
-        PointerTo(spot.x, spot.y);
+    // Every other control, labels and the picture too, keeps its moves.
+    for (const forms::Control& control : forms::MainForm().controls) {
+        if (control.name.rfind("Password", 0) == 0) {
+            continue;
+        }
+        PointerTo(CentreOf(control.name));
         Pump();
-        EXPECT_EQ(Main().PasswordText(1), "secret") << "a move over " << spot.what << " hid it";
+        EXPECT_EQ(Main().PasswordText(1), "secret") << "a move over " << control.name << " hid it";
     }
-    PointerTo(340, 90);
+    PointerTo(CentreOf("Password2"));
     ASSERT_TRUE(Shows(2, "hunter2")) << "passing to Password2 leaves Password1 shown";
     EXPECT_EQ(Main().PasswordText(1), "secret");
     PointerTo(10, 200);
@@ -58,13 +53,14 @@ TEST_F(PointerTest, DragFromTheBackgroundKeepsTheMovesThere) {
     PointerTo(10, 200);
     LeftButton(true);
     EXPECT_EQ(GetCapture(), Main().Handle());
-    PointerTo(340, 66);
-    PointerTo(342, 68);
+    const forms::Point field = CentreOf("Password1");
+    PointerTo(field);
+    PointerTo(field.x + 2, field.y + 2);
     Pump();
     EXPECT_EQ(Main().PasswordText(1), "******") << "the drag reached the field";
     LeftButton(false);
     EXPECT_EQ(GetCapture(), nullptr);
-    PointerTo(340, 70);
+    PointerTo(field.x, field.y + 4);
     EXPECT_TRUE(Shows(1, "secret"));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "forms/form.h"
 #include "temp_dir.h"
 #include "win32/help_window.h"
 #include "win32/main_window.h"
@@ -39,6 +40,7 @@ protected:
     // Moves the real pointer to a point of the main window's client area,
     // and presses or releases the left button there.
     void PointerTo(int x, int y);
+    void PointerTo(forms::Point point) { PointerTo(point.x, point.y); }
     void LeftButton(bool down);
     // The client-area rectangle of a control, in its parent's coordinates.
     RECT Place(HWND control) const;

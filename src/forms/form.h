@@ -1,0 +1,88 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The two windows described once, as data: what each control is, where it
+// stands, what it says and how a screen reader names it. Each window room
+// builds its windows by one loop over this description, so a caption or a
+// place changes here alone, for both builds. Places and sizes are pixels at
+// 96 pixels per inch from the top left corner of the client area (of the
+// panel, for a control inside one).
+namespace forms {
+
+enum class Kind { Label, Picture, Panel, Edit, CheckBox, Button };
+
+// "MS Sans Serif" 8 pt (character height 11), the same underlined, and
+// "Arial" 12 pt bold (16) in fixed black.
+enum class Font { Design, Underlined, Heading };
+
+// A label's width follows its text in its font; kFitsText where the design
+// gives none.
+constexpr int kFitsText = 0;
+// A control that the tab order passes over.
+constexpr int kNoTabStop = -1;
+
+struct Control {
+    Kind kind;
+    std::string name;
+    std::string caption;
+    int left;
+    int top;
+    int width;
+    int height;
+    Font font = Font::Design;
+    // The place in the tab order, or kNoTabStop.
+    int tabOrder = kNoTabStop;
+    // The designed name of the panel that holds it; empty for the window.
+    std::string parent = {};
+    // What a screen reader says; empty: the caption.
+    std::string accessibleName = {};
+    std::string accessibleDescription = {};
+};
+
+struct MenuItem {
+    std::string name;
+    // Empty for a separator.
+    std::string caption;
+};
+
+struct Menu {
+    std::string name;
+    std::string caption;
+    std::vector<MenuItem> items;
+};
+
+struct Form {
+    // The class and the designed name of the window.
+    std::string className;
+    std::string name;
+    std::string caption;
+    int clientWidth;
+    int clientHeight;
+    bool maximiseBox;
+    bool staysOnTop;
+    // In creation order, which is the tab order.
+    std::vector<Control> controls;
+    std::vector<Menu> menus;
+};
+
+// TPassword, the main window.
+const Form& MainForm();
+// THelp, the help window.
+const Form& HelpForm();
+
+struct Point {
+    int x;
+    int y;
+};
+// Where a pointer lands on the control: its centre (for a label that fits
+// its text, a few pixels into it), in its parent's client area.
+Point Centre(const Control& control);
+
+// The control of `form` named `name`; nullptr when there is none.
+const Control* FindControl(const Form& form, const std::string& name);
+// Its place in form.controls; -1 when there is none.
+int ControlIndex(const Form& form, const std::string& name);
+
+} // namespace forms

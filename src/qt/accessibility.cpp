@@ -1,0 +1,36 @@
+#include "qt/accessibility.h"
+
+#include "qt/controls.h"
+
+#include <QAccessibleWidget>
+#include <QString>
+#include <QWidget>
+
+namespace ui {
+namespace {
+
+// A plain widget would be read out as a filler, not as a window.
+QAccessibleInterface* HelpWindowAsWindow(const QString& className, QObject* object) {
+    if (className == QLatin1String("ui::THelp") && object->isWidgetType()) {
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void NameControls(const std::vector<QWidget*>& controls, const forms::Form& form) {
+    static const bool installed = (QAccessible::installFactory(HelpWindowAsWindow), true);
+    (void)installed;
+    for (size_t i = 0; i < controls.size(); ++i) {
+        const forms::Control& control = form.controls[i];
+        if (!control.accessibleName.empty()) {
+            controls[i]->setAccessibleName(ToDisplay(control.accessibleName));
+        }
+        if (!control.accessibleDescription.empty()) {
+            controls[i]->setAccessibleDescription(ToDisplay(control.accessibleDescription));
+        }
+    }
+}
+
+} // namespace ui

@@ -1,0 +1,33 @@
+#include "qt/error_box.h"
+
+#include "qt/controls.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QWidget>
+
+namespace app {
+
+void ShowErrorBox(const std::string& message) {
+    // A window that holds the pointer would keep it from the box.
+    if (QWidget* grabber = QWidget::mouseGrabber()) {
+        grabber->releaseMouse();
+    }
+    const QPointer<QWidget> active = QApplication::activeWindow();
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Quillet"),
+                    ui::ToDisplay(message) + QLatin1Char('.'), QMessageBox::Ok);
+    box.setObjectName(QStringLiteral("ErrorBox"));
+    box.setWindowModality(Qt::ApplicationModal);
+    box.setTextFormat(Qt::PlainText);
+    // Above every window of the program, the help window (which stays on
+    // top) included: a box hidden under it would leave the program looking
+    // hung, since nothing else takes input while the box is up.
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    box.exec();
+    if (active != nullptr && active->isVisible()) {
+        active->activateWindow();
+    }
+}
+
+} // namespace app

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "forms/form_window.h"
+
+#include <QWidget>
+
+namespace ui {
+
+// The help window, built from forms::HelpForm(): an introduction and one
+// line for each field of the main window. Created once, hidden; shown by
+// Help and Help > About.
+class THelp final : public QWidget, public forms::FormWindow {
+    Q_OBJECT
+
+public:
+    // Sets `Help` to the new window and builds the designed layout, hidden.
+    explicit THelp(QWidget* parent = nullptr);
+    ~THelp() override;
+
+    void HideForm() override;
+    void ShowForm() override;
+    // Closing a window other than the main window hides it.
+    void CloseForm() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    bool shownBefore_ = false;
+};
+
+// Set once at start-up, before the window's layout is built.
+extern THelp* Help;
+
+// Shows the help window, or brings it to the front and activates it.
+void ShowHelp();
+
+} // namespace ui

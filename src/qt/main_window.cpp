@@ -1,0 +1,86 @@
+#include "qt/main_window.h"
+
+#include "forms/grid.h"
+#include "qt/controls.h"
+#include "qt/form_builder.h"
+#include "qt/help_window.h"
+
+#include <QCheckBox>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenuBar>
+
+namespace ui {
+
+TPassword* Password = nullptr;
+
+TPassword::TPassword(QWidget* parent) : QMainWindow(parent) {
+    Password = this;
+    const forms::Form& form = forms::MainForm();
+    setWindowTitle(ToDisplay(form.caption));
+    setWindowIcon(MainIcon());
+    // A single fixed border with the system menu and a minimise box; no maximise box.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setFont(DesignFont());
+
+    auto* background = new QWidget(this);
+    background->setObjectName(QString::fromStdString(form.name));
+    background->setFixedSize(form.clientWidth, form.clientHeight);
+    setCentralWidget(background);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    controls_ = BuildControls(background, form);
+    menuBar()->setObjectName(QStringLiteral("MainMenu1"));
+    BuildMenus(menuBar(), form);
+    for (int row = store::kFirstRow; row <= store::kLastRow; ++row) {
+        KeepCopiesOutOfHistory(findChild<QLineEdit*>(
+            QString::fromStdString(forms::CellName(forms::Cell::Password, row))));
+    }
+    Bind(this, static_cast<forms::MainWindow&>(*this), forms::MainBindings());
+}
+
+TPassword::~TPassword() {
+    if (Password == this) {
+        Password = nullptr;
+    }
+}
+
+void TPassword::showEvent(QShowEvent* event) {
+    if (!shownBefore_) {
+        shownBefore_ = true;
+        CentreOnScreen(this);
+    }
+    QMainWindow::showEvent(event);
+}
+
+std::string TPassword::ControlText(int index) const {
+    return FieldText(static_cast<const QLineEdit*>(controls_[static_cast<size_t>(index)]));
+}
+
+void TPassword::SetControlText(int index, const std::string& text) {
+    SetFieldText(static_cast<QLineEdit*>(controls_[static_cast<size_t>(index)]), text);
+}
+
+bool TPassword::ControlTicked(int index) const {
+    return static_cast<const QCheckBox*>(controls_[static_cast<size_t>(index)])->isChecked();
+}
+
+void TPassword::SetControlTicked(int index, bool ticked) {
+    static_cast<QCheckBox*>(controls_[static_cast<size_t>(index)])->setChecked(ticked);
+}
+
+void TPassword::HideForm() {
+    hide();
+}
+void TPassword::ShowForm() {
+    show();
+}
+void TPassword::CloseForm() {
+    close();
+}
+void TPassword::ShowHelpForm() {
+    ShowHelp();
+}
+
+} // namespace ui

@@ -1,0 +1,241 @@
+// What a person meets on a desktop beyond the layout: keys with Alt, what a
+// screen reader reads, and colours that read under any theme.
+#include "qt/controls.h"
+#include "record_text.h"
+#include "window_fixture.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QFrame>
+#include <QImage>
+#include <QLabel>
+#include <QTest>
+#include <cmath>
+
+namespace {
+
+const std::string kOneRow = RecordText(
+    "FALSE", {"mail|~|me|~|pw|~|Work|~|;", kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow});
+
+class DesktopTest : public WindowFixture {
+protected:
+    void Activate() {
+        Main().activateWindow();
+        QApplication::setActiveWindow(&Main());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&Main()));
+    }
+    // The help window reuses some of the main window's names (Image1, Label1...).
+    template <typename T = QWidget> T* InHelp(const char* name) {
+        T* found = HelpWindow().findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << "no help control named " << name;
+        return found;
+    }
+};
+
+TEST_F(DesktopTest, AltChordsTypeNothingAndOtherKeysStillType) {
+    Start(kOneRow);
+    Activate();
+    QLineEdit* field = Field("Service", 1);
+    field->setFocus();
+    field->end(false);
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } chords[] = {
+        {Qt::Key_S, Qt::AltModifier},
+        {Qt::Key_X, Qt::AltModifier},
+        {Qt::Key_E, Qt::AltModifier},
+        {Qt::Key_B, Qt::AltModifier},
+        {Qt::Key_Q, Qt::AltModifier | Qt::ShiftModifier},
+        {Qt::Key_1, Qt::AltModifier},
+        {Qt::Key_Space, Qt::AltModifier},
+    };
+    for (const auto& chord : chords) {
+        QTest::keyClick(field, chord.key, chord.modifiers);
+    }
+    EXPECT_EQ(Main().Service(1), "mail");
+    QTest::keyClicks(field, "s X");
+    EXPECT_EQ(Main().Service(1), "mails X");
+    // Alt with a key that types no character still reaches the field (here
+    // Alt+Backspace, which undoes).
+    QTest::keyClick(field, Qt::Key_Backspace, Qt::AltModifier);
+    EXPECT_EQ(Main().Service(1), "mail");
+}
+
+TEST_F(DesktopTest, AccessLettersClickAtOnceOnEveryPress) {
+    Start(kOneRow);
+    Activate();
+    QWidget* field = Field("Service", 1);
+    field->setFocus();
+    // No waiting between presses: each one has clicked before the next.
+    for (const bool ticked : {true, false, true}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_M, Qt::AltModifier);
+        EXPECT_EQ(Encrypt()->isChecked(), ticked);
+    }
+    EXPECT_EQ(QApplication::focusWidget(), Encrypt()) << "the box takes the focus";
+    EXPECT_EQ(Main().PasswordText(1), "**");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);
+    EXPECT_FALSE(Encrypt()->isChecked());
+    EXPECT_EQ(Main().Service(1), "");
+    EXPECT_EQ(Main().PlainPassword(1), "");
+    // Clearing twice changes nothing and fires nothing.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);
+    EXPECT_FALSE(Encrypt()->isChecked());
+    EXPECT_TRUE(reported.empty());
+}
+
+QString Read(QWidget* widget, QAccessible::Text text) {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+    return accessible != nullptr ? accessible->text(text) : QStringLiteral("<none>");
+}
+
+TEST_F(DesktopTest, EveryControlHasANameAPersonUnderstands) {
+    Start();
+    struct Case {
+        std::string control;
+        QString name;
+        QAccessible::Role role;
+        QString description = {};
+    };
+    std::vector<Case> cases;
+    const QString masked = QStringLiteral("While Mask Passwords is ticked this field may show "
+                                          "asterisks instead of the password.");
+    for (int row = 1; row <= 6; ++row) {
+        const std::string n = std::to_string(row);
+        const QString r = QString::number(row);
+        cases.push_back({"Service" + n, "Service, row " + r, QAccessible::EditableText});
+        cases.push_back({"Name" + n, "Login name, row " + r, QAccessible::EditableText});
+        cases.push_back({"Password" + n, "Password, row " + r, QAccessible::EditableText, masked});
+        cases.push_back({"Workbox" + n, "Work, row " + r, QAccessible::CheckBox});
+        cases.push_back({"Homebox" + n, "Home, row " + r, QAccessible::CheckBox});
+        cases.push_back(
+            {row == 1 ? "SchoolBox1" : "Schoolbox" + n, "School, row " + r, QAccessible::CheckBox});
+    }
+    cases.push_back({"Encrypt", "Mask Passwords", QAccessible::CheckBox,
+                     "Protects password fields from on-lookers by using an asterisk mask."});
+    cases.push_back({"SaveandExit", "Save and Exit", QAccessible::Button});
+    cases.push_back({"QuitButton", "Cancel", QAccessible::Button});
+    cases.push_back({"HelpButton", "Help", QAccessible::Button});
+    cases.push_back({"ClearAllFieldsButton", "Clear All Fields", QAccessible::Button});
+    cases.push_back({"Label1", "Welcome to the Quillet!", QAccessible::StaticText});
+    cases.push_back({"Image1", "Quillet icon", QAccessible::Graphic});
+    for (const Case& c : cases) {
+        QWidget* control = Find(c.control);
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(Read(control, QAccessible::Name).toStdString(), c.name.toStdString());
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(control)->role(), c.role) << c.control;
+        EXPECT_EQ(Read(control, QAccessible::Description).toStdString(),
+                  c.description.toStdString())
+            << c.control;
+    }
+    // Nothing on screen changes: the boxes keep their designed captions.
+    EXPECT_EQ(Find<QCheckBox>("Workbox1")->text(), "Workbox1");
+
+    const struct {
+        const char* control;
+        const char* name;
+    } help[] = {{"Button1", "OK"},
+                {"Image1", "Quillet icon"},
+                {"Panel1", "Introduction"},
+                {"Label21", "Field Descriptions for Quillet"}};
+    for (const auto& c : help) {
+        EXPECT_EQ(Read(InHelp(c.control), QAccessible::Name).toStdString(), c.name);
+    }
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&HelpWindow());
+    EXPECT_EQ(window->role(), QAccessible::Window);
+    EXPECT_EQ(window->text(QAccessible::Name), "Help");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&Main())->role(), QAccessible::Window);
+}
+
+// WCAG's contrast ratio of two colours, 1 to 21.
+double Contrast(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
+               0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a) + 0.05;
+    const double lb = luminance(b) + 0.05;
+    return la > lb ? la / lb : lb / la;
+}
+
+// The colour a label's text stands on: the nearest widget that paints its
+// own ground, or the window's face.
+QColor Ground(const QWidget* widget) {
+    for (const QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
+        if (w->autoFillBackground() || w->isWindow()) {
+            return w->palette().color(QPalette::Window);
+        }
+    }
+    return {};
+}
+
+QPalette DarkFusion() {
+    QPalette dark;
+    const QColor face(53, 53, 53);
+    for (const auto& [role, colour] : std::initializer_list<std::pair<QPalette::ColorRole, QColor>>{
+             {QPalette::Window, face},
+             {QPalette::WindowText, Qt::white},
+             {QPalette::Base, QColor(35, 35, 35)},
+             {QPalette::Text, Qt::white},
+             {QPalette::Button, face},
+             {QPalette::ButtonText, Qt::white},
+             {QPalette::Light, QColor(80, 80, 80)},
+             {QPalette::Mid, QColor(40, 40, 40)},
+             {QPalette::Dark, QColor(25, 25, 25)},
+         }) {
+        dark.setColor(role, colour);
+    }
+    return dark;
+}
+
+TEST_F(DesktopTest, EveryTextReadsUnderTheDefaultAndADarkPalette) {
+    // Put back for the tests after, however this one ends.
+    struct Restore {
+        QPalette palette = QApplication::palette();
+        ~Restore() { QApplication::setPalette(palette); }
+    } restore;
+    const QPalette original = restore.palette;
+    const struct {
+        const char* name;
+        QPalette palette;
+    } palettes[] = {{"default", original}, {"dark", DarkFusion()}};
+    for (const auto& p : palettes) {
+        SCOPED_TRACE(p.name);
+        TearDown();
+        SetUp();
+        QApplication::setPalette(p.palette);
+        Start();
+        const QColor systemText = p.palette.color(QPalette::WindowText);
+        for (QWidget* window :
+             {static_cast<QWidget*>(&Main()), static_cast<QWidget*>(&HelpWindow())}) {
+            for (const QLabel* label : window->findChildren<QLabel*>()) {
+                if (label->text().isEmpty()) {
+                    continue; // the icons
+                }
+                const QColor text = label->palette().color(QPalette::WindowText);
+                EXPECT_GE(Contrast(text, Ground(label)), 4.5) << label->objectName().toStdString();
+                // Only the designed fixed colours differ from the system's.
+                const bool heading = label->font().pixelSize() == 16;
+                const bool onPanel = label->parentWidget()->objectName() == "Panel1";
+                EXPECT_EQ(text, heading || onPanel ? QColor(Qt::black) : systemText)
+                    << label->objectName().toStdString();
+                if (heading) {
+                    EXPECT_EQ(Ground(label), ui::HeadingGround());
+                }
+            }
+        }
+        // As drawn: the heading's ground below its text, the panel's white.
+        QLabel* heading = Find<QLabel>("Label1");
+        const QImage main = Main().grab().toImage();
+        const QPoint under = heading->mapTo(&Main(), QPoint(0, heading->height() - 1));
+        EXPECT_EQ(main.pixelColor(under), ui::HeadingGround());
+        const QImage help = HelpWindow().grab().toImage();
+        EXPECT_EQ(help.pixelColor(8 + 2 + 455, 48 + 2 + 40), QColor(Qt::white));
+        EXPECT_EQ(help.pixelColor(476, 4), p.palette.color(QPalette::Window)) << "system face";
+    }
+}
+
+} // namespace

@@ -1,0 +1,144 @@
+#include "platform/guard.h"
+#include "platform/io_error.h"
+#include "qt/error_box.h"
+#include "qt/help_window.h"
+#include "qt/main_window.h"
+#include "qt/start_up.h"
+#include "temp_dir.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct BoxSeen {
+    bool shown = false;
+    QString caption;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QList<QAbstractButton*>::size_type buttons = 0;
+    bool okOnly = false;
+    bool applicationModal = false;
+    bool staysOnTop = false;
+    bool anyProgramWindowVisible = false;
+};
+
+bool AnyProgramWindowVisible() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && qobject_cast<QMessageBox*>(window) == nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Looks at the box once it is up, lets `whileUp` act on the program, then
+// presses OK.
+void CloseNextBox(BoxSeen* seen, std::function<void()> whileUp = {}) {
+    QTimer::singleShot(0, [seen, whileUp = std::move(whileUp)] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) {
+            return;
+        }
+        seen->shown = true;
+        seen->caption = box->windowTitle();
+        seen->text = box->text();
+        seen->icon = box->icon();
+        seen->buttons = box->buttons().size();
+        seen->okOnly = box->standardButtons() == QMessageBox::Ok;
+        seen->applicationModal = box->windowModality() == Qt::ApplicationModal;
+        seen->staysOnTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        seen->anyProgramWindowVisible = AnyProgramWindowVisible();
+        if (whileUp) {
+            whileUp();
+        }
+        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    });
+}
+
+class StartUpTest : public ::testing::Test {
+protected:
+    void SetUp() override { app::InstallShell(); }
+    void TearDown() override {
+        delete ui::Help;
+        delete ui::Password;
+        platform::SetErrorReporter(nullptr);
+        platform::SetProcessEnder(nullptr);
+    }
+    TempWorkDir dir;
+};
+
+TEST_F(StartUpTest, ErrorBoxIsCaptionedStopSignWithOneOkAndAFullStop) {
+    BoxSeen seen;
+    CloseNextBox(&seen);
+    platform::RunGuarded([] { throw platform::IoError(32); });
+    EXPECT_TRUE(seen.shown);
+    EXPECT_EQ(seen.caption, "Quillet");
+    EXPECT_EQ(seen.text, "I/O error 32.");
+    EXPECT_EQ(seen.icon, QMessageBox::Critical);
+    EXPECT_EQ(seen.buttons, 1);
+    EXPECT_TRUE(seen.okOnly);
+    EXPECT_TRUE(seen.applicationModal);
+    // Above the help window, which stays on top itself.
+    EXPECT_TRUE(seen.staysOnTop);
+}
+
+TEST_F(StartUpTest, WindowsCreatedInOrderAndLoadedWhileHidden) {
+    app::CreateWindows();
+    ASSERT_NE(ui::Password, nullptr);
+    ASSERT_NE(ui::Help, nullptr);
+    EXPECT_TRUE(ui::Password->isVisible());
+    EXPECT_FALSE(ui::Help->isVisible());
+    EXPECT_EQ(ReadFileBytes("Password.Txt").size(), 84u);
+}
+
+TEST_F(StartUpTest, FailedLoadShowsTheBoxBeforeAnyWindowThenTheWindowComesUp) {
+    std::filesystem::create_directory("Password.Txt");
+    BoxSeen seen;
+    bool mainExisted = false;
+    bool helpExisted = true;
+    CloseNextBox(&seen, [&] {
+        mainExisted = ui::Password != nullptr;
+        helpExisted = ui::Help != nullptr;
+    });
+    app::CreateWindows();
+    EXPECT_TRUE(seen.shown);
+    EXPECT_EQ(seen.text, "File access denied.");
+    EXPECT_FALSE(seen.anyProgramWindowVisible);
+    EXPECT_TRUE(mainExisted) << "the reference is set before the load runs";
+    EXPECT_FALSE(helpExisted) << "the help window comes after the main window";
+    ASSERT_NE(ui::Password, nullptr);
+    EXPECT_TRUE(ui::Password->isVisible());
+    EXPECT_FALSE(ui::Password->MaskFlag());
+}
+
+TEST_F(StartUpTest, OtherWindowsTakeNoInputWhileTheBoxIsUpAndActivityReturnsAfter) {
+    app::CreateWindows();
+    ui::Password->activateWindow();
+    QApplication::setActiveWindow(ui::Password);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(ui::Password));
+    // A window holding the pointer must give it up to the box.
+    ui::Password->grabMouse();
+    BoxSeen seen;
+    bool grabbed = true;
+    CloseNextBox(&seen, [&] {
+        grabbed = QWidget::mouseGrabber() != nullptr;
+        // As the window system delivers it, so that modality applies.
+        auto* help = ui::Password->findChild<QPushButton*>("HelpButton");
+        QTest::mouseClick(ui::Password->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          help->mapTo(ui::Password, help->rect().center()));
+    });
+    platform::RunGuarded([] { throw platform::IoError(5); });
+    EXPECT_TRUE(seen.shown);
+    EXPECT_FALSE(grabbed);
+    EXPECT_FALSE(ui::Help->isVisible()) << "a click on the main window got through";
+    EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeWindow() == ui::Password; }));
+}
+
+} // namespace
