@@ -165,6 +165,21 @@ if ! (cd "$work/bin" && timeout 600 "${run_as[@]}" "${window_env[@]}" \
     failed=1
 fi
 "${run_as[@]}" "${window_env[@]}" wineserver -k >/dev/null 2>&1 || true
+# Again on a screen of 144 DPI (the prefix's LogPixels, which Wine takes for
+# the screen's): the windows' layout at 1.5 times, and a move back to 96.
+"${run_as[@]}" cp -a "$work/e2e-prefix" "$work/window-prefix-144"
+window_env_144=(env -u DISPLAY -u WAYLAND_DISPLAY HOME="$work/home"
+                WINEPREFIX="$work/window-prefix-144" WINEDEBUG=-all QUILLET_TEST_DPI=144)
+"${run_as[@]}" "${window_env_144[@]}" wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels \
+    /t REG_DWORD /d 144 /f >/dev/null 2>&1
+"${run_as[@]}" "${window_env_144[@]}" wineserver -w
+echo "== win32_tests.exe under Wine on Xvfb at 144 DPI"
+if ! (cd "$work/bin" && timeout 600 "${run_as[@]}" "${window_env_144[@]}" \
+    bash "$work/e2e/on_display.sh" "$work/bin/win32_tests.exe" --gtest_brief=1 \
+    --gtest_filter='Forms/WindowMatchesDescription.*:ScaledToTheScreen.*:DpiChangeTest.*'); then
+    failed=1
+fi
+"${run_as[@]}" "${window_env_144[@]}" wineserver -k >/dev/null 2>&1 || true
 echo "== e2e.win32: quillet.exe under Wine on Xvfb with openbox"
 run_case() {
     local case=$1 status=0

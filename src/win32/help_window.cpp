@@ -8,7 +8,7 @@ THelp::THelp() {
     Help = this;
     if (Create(forms::HelpForm(),
                WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX,
-               WS_EX_TOPMOST)) {
+               WS_EX_TOPMOST, nullptr)) {
         Bind(static_cast<forms::FormWindow&>(*this), forms::HelpBindings());
     }
 }

@@ -12,7 +12,8 @@ TPassword* Password = nullptr;
 
 TPassword::TPassword() {
     Password = this;
-    if (!Create(forms::MainForm(), WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0)) {
+    if (!Create(forms::MainForm(), WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0,
+                nullptr)) {
         return;
     }
     for (int row = store::kFirstRow; row <= store::kLastRow; ++row) {
