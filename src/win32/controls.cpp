@@ -4,6 +4,7 @@
 
 #include <map>
 #include <set>
+#include <tuple>
 #include <vector>
 
 namespace win32 {
@@ -20,8 +21,8 @@ HFONT MakeFont(int height, int weight, bool underline, const char* face) {
 
 // One font of each kind for each DPI the windows have met.
 HFONT FontAt(int dpi, int height, int weight, bool underline, const char* face) {
-    static std::map<std::pair<int, int>, HFONT> fonts;
-    const std::pair key{dpi, height * 4 + (weight == FW_BOLD ? 2 : 0) + (underline ? 1 : 0)};
+    static std::map<std::tuple<int, int, int, bool>, HFONT> fonts;
+    const std::tuple key{dpi, height, weight, underline};
     auto found = fonts.find(key);
     if (found == fonts.end()) {
         found = fonts.emplace(key, MakeFont(Scaled(height, dpi), weight, underline, face)).first;
