@@ -214,10 +214,7 @@ case_help_no_task_bar_entry() {
         x xprop -id "$help" _NET_WM_ALLOWED_ACTIONS | grep -q _NET_WM_ACTION_MINIMIZE ||
             fail "the Help window cannot be minimised ($round)"
         # With the Help window up, the main window still takes typing, and
-        # the Help window stays in front of it. The Help window is active
-        # once shown; under Wine openbox may leave X's focus on the main
-        # window all the same, so the switch back starts from the Help window.
-        activate "$help"
+        # the Help window stays in front of it.
         activate "$MAIN_WINDOW"
         type_text "$round"
         expect_focused_text "$round" "Service1 typed with the Help window up ($round)"
