@@ -7,8 +7,6 @@ namespace win32 {
 namespace {
 
 constexpr const char* kPanelClass = "TPanel";
-// The picture's icon, at 96 DPI.
-constexpr int kIconSize = 32;
 
 // A white panel: its labels are drawn on white.
 LRESULT CALLBACK PanelProcedure(HWND panel, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -79,7 +77,7 @@ HWND AddControl(HWND parent, const forms::Control& c, int id, int dpi) {
     case forms::Kind::Label:
         return AddLabel(parent, name, caption, id, place, font);
     case forms::Kind::Picture:
-        return AddPicture(parent, name, id, place, Scaled(kIconSize, dpi));
+        return AddPicture(parent, name, id, place, Scaled(forms::kPictureIconSize, dpi));
     case forms::Kind::Panel:
         return AddPanel(parent, c, id, place);
     case forms::Kind::Edit:
@@ -112,7 +110,7 @@ void PlaceControls(const std::vector<HWND>& controls, const forms::Form& form, i
         const forms::Control& c = form.controls[i];
         const RECT place = PlaceOf(c, dpi);
         if (c.kind == forms::Kind::Picture) {
-            SetPicture(controls[i], place, Scaled(kIconSize, dpi));
+            SetPicture(controls[i], place, Scaled(forms::kPictureIconSize, dpi));
             continue;
         }
         SetWindowPos(controls[i], nullptr, place.left, place.top, place.right - place.left,
