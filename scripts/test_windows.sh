@@ -2,7 +2,8 @@
 # The Windows stage of the tests: builds the release quillet.exe with the
 # README's command, cross-builds the tests for 32-bit Windows beside it and
 # runs them under Wine: the core suites, the window tests and the end-to-end
-# cases against that release quillet.exe. Wine runs as a
+# cases against that release quillet.exe, then the zip and the installer
+# made from it as a Windows user gets them. Wine runs as a
 # user other than root (as root it ignores the read-only attribute), in a
 # private prefix made fresh for the run, with one wineserver started before
 # the suites so that they do not each pay Wine's start-up. Where root can
@@ -70,11 +71,16 @@ while IFS= read -r dll; do
     fi
 done < <(i686-w64-mingw32-objdump -p "$quillet" | sed -n 's/^\tDLL Name: //p')
 
+# The zip and the installer, from the same build.
+package_output=$(bash "$top/scripts/package_windows.sh")
+mapfile -t packages < <(tail -n 2 <<<"$package_output")
+
 suites=("$build/tests/platform/platform_tests.exe" "$build/tests/store/store_tests.exe"
         "$build/tests/forms/forms_tests.exe")
 # The windows' tests and the end-to-end cases with what they run.
 window_files=("$build/tests/win32/win32_tests.exe" "$quillet" "$build/tests/e2e/form_points.exe")
-e2e_files=("$top"/tests/e2e/*.sh "$top/tests/e2e/cases.txt")
+e2e_files=("$top"/tests/e2e/*.sh "$top/tests/e2e/cases.txt" "$top/tests/win32/package_test.sh"
+           "$top/tests/win32/shell_link.py" "$top/tests/win32/resources_test.py")
 user_name=quillet-wine
 run_as=()
 if [ "$(id -u)" -eq 0 ]; then
@@ -108,7 +114,7 @@ mkfifo "$special/fifo"
 if [ "$(id -u)" -eq 0 ]; then
     mknod "$special/zero" c 1 5
 fi
-cp "${window_files[@]}" "$work/bin/"
+cp "${window_files[@]}" "${packages[@]}" "$work/bin/"
 mkdir -p "$work/e2e"
 cp "${e2e_files[@]}" "$work/e2e/"
 if [ ${#run_as[@]} -gt 0 ]; then
@@ -159,6 +165,21 @@ if ! (cd "$work/bin" && timeout 600 "${run_as[@]}" "${window_env[@]}" \
     failed=1
 fi
 "${run_as[@]}" "${window_env[@]}" wineserver -k >/dev/null 2>&1 || true
+# Again on a screen of 144 DPI (the prefix's LogPixels, which Wine takes for
+# the screen's): the windows' layout at 1.5 times, and a move back to 96.
+"${run_as[@]}" cp -a "$work/e2e-prefix" "$work/window-prefix-144"
+window_env_144=(env -u DISPLAY -u WAYLAND_DISPLAY HOME="$work/home"
+                WINEPREFIX="$work/window-prefix-144" WINEDEBUG=-all QUILLET_TEST_DPI=144)
+"${run_as[@]}" "${window_env_144[@]}" wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels \
+    /t REG_DWORD /d 144 /f >/dev/null 2>&1
+"${run_as[@]}" "${window_env_144[@]}" wineserver -w
+echo "== win32_tests.exe under Wine on Xvfb at 144 DPI"
+if ! (cd "$work/bin" && timeout 600 "${run_as[@]}" "${window_env_144[@]}" \
+    bash "$work/e2e/on_display.sh" "$work/bin/win32_tests.exe" --gtest_brief=1 \
+    --gtest_filter='Forms/WindowMatchesDescription.*:ScaledToTheScreen.*:DpiChangeTest.*'); then
+    failed=1
+fi
+"${run_as[@]}" "${window_env_144[@]}" wineserver -k >/dev/null 2>&1 || true
 echo "== e2e.win32: quillet.exe under Wine on Xvfb with openbox"
 run_case() {
     local case=$1 status=0
@@ -170,8 +191,21 @@ run_case() {
     *) echo "e2e.win32.$case: FAILED"; sed 's/^/    /' "$work/e2e-$case.log"; return 1 ;;
     esac
 }
+# The zip and the installer, tried as a Windows user would, beside the cases.
+run_package_test() {
+    local status=0
+    timeout 300 "${run_as[@]}" "${e2e_env[@]}" bash "$work/e2e/package_test.sh" \
+        "$work/bin/${packages[0]##*/}" "$work/bin/${packages[1]##*/}" "$work/failures" \
+        >"$work/package.log" 2>&1 || status=$?
+    if [ "$status" -eq 0 ]; then
+        echo "win32.package: passed"
+    else
+        echo "win32.package: FAILED"; sed 's/^/    /' "$work/package.log"; return 1
+    fi
+}
+run_package_test &
 # Side by side, as many as there are processors.
-running=0
+running=1
 while IFS= read -r case; do
     case $case in "" | "#"*) continue ;; esac
     if [ "$running" -ge "$(nproc)" ]; then

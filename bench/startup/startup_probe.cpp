@@ -1,7 +1,9 @@
 // Starts one program in a working directory and measures the time from the
 // exec to its first top-level window being mapped on the X display, and the
 // program's peak resident memory. Prints "<milliseconds> <peak KiB>".
-// Usage: startup_probe WORKDIR PROGRAM
+// Usage: startup_probe WORKDIR PROGRAM [ARGUMENT...]
+// (PROGRAM is looked up in PATH: "wine quillet.exe" measures a Windows
+// program, whose windows Wine marks with its own Unix pid.)
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -20,7 +22,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The _NET_WM_PID that Qt puts on its top-level windows; 0 when none.
+// The _NET_WM_PID that Qt and Wine put on their top-level windows; 0 when
+// none.
 long WindowPid(Display* display, Window window) {
     const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
     Atom type = None;
@@ -86,8 +89,8 @@ std::optional<Clock::time_point> WaitForMap(Display* display, pid_t child,
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fputs("usage: startup_probe WORKDIR PROGRAM\n", stderr);
+    if (argc < 3) {
+        std::fputs("usage: startup_probe WORKDIR PROGRAM [ARGUMENT...]\n", stderr);
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -106,7 +109,7 @@ int main(int argc, char** argv) {
         if (chdir(argv[1]) != 0) {
             _exit(127);
         }
-        execl(argv[2], argv[2], static_cast<char*>(nullptr));
+        execvp(argv[2], argv + 2);
         _exit(127);
     }
     const std::optional<Clock::time_point> mapped =

@@ -22,6 +22,8 @@ enum class Font { Design, Underlined, Heading };
 constexpr int kFitsText = 0;
 // A control that the tab order passes over.
 constexpr int kNoTabStop = -1;
+// A picture shows the program's icon at 32 x 32 in its top left corner.
+constexpr int kPictureIconSize = 32;
 
 struct Control {
     Kind kind;

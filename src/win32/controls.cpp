@@ -1,6 +1,10 @@
 #include "win32/controls.h"
 
+#include "win32/dpi.h"
+
+#include <map>
 #include <set>
+#include <tuple>
 #include <vector>
 
 namespace win32 {
@@ -13,6 +17,17 @@ HFONT MakeFont(int height, int weight, bool underline, const char* face) {
     return CreateFontA(-height, 0, 0, 0, weight, FALSE, underline ? TRUE : FALSE, FALSE,
                        ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                        DEFAULT_PITCH | FF_SWISS, face);
+}
+
+// One font of each kind for each DPI the windows have met.
+HFONT FontAt(int dpi, int height, int weight, bool underline, const char* face) {
+    static std::map<std::tuple<int, int, int, bool>, HFONT> fonts;
+    const std::tuple key{dpi, height, weight, underline};
+    auto found = fonts.find(key);
+    if (found == fonts.end()) {
+        found = fonts.emplace(key, MakeFont(Scaled(height, dpi), weight, underline, face)).first;
+    }
+    return found->second;
 }
 
 HINSTANCE Instance() {
@@ -28,19 +43,6 @@ HWND AddChild(HWND parent, const char* className, const char* name, const char* 
     SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     SetControlName(control, name);
     return control;
-}
-
-int TextWidth(const char* text, HFONT font) {
-    HDC dc = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, font);
-    // As the label draws it: one line, "&" an ordinary character. A few pixels
-    // more, since Wine's smoothed text can run past its measured
-    // extent and the label would clip it; on Windows the margin is blank.
-    RECT extent{0, 0, 0, 0};
-    DrawTextA(dc, text, -1, &extent, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX | DT_LEFT);
-    SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
-    return extent.right + 4;
 }
 
 struct Search {
@@ -59,25 +61,39 @@ BOOL CALLBACK MatchName(HWND control, LPARAM context) {
 
 } // namespace
 
-HFONT DesignFont() {
-    static HFONT font = MakeFont(11, FW_NORMAL, false, "MS Sans Serif");
-    return font;
+HFONT DesignFont(int dpi) {
+    return FontAt(dpi, 11, FW_NORMAL, false, "MS Sans Serif");
 }
 
-HFONT UnderlinedFont() {
-    static HFONT font = MakeFont(11, FW_NORMAL, true, "MS Sans Serif");
-    return font;
+HFONT UnderlinedFont(int dpi) {
+    return FontAt(dpi, 11, FW_NORMAL, true, "MS Sans Serif");
 }
 
-HFONT HeadingFont() {
-    static HFONT font = MakeFont(16, FW_BOLD, false, "Arial");
-    return font;
+HFONT HeadingFont(int dpi) {
+    return FontAt(dpi, 16, FW_BOLD, false, "Arial");
 }
 
-HICON MainIcon() {
-    static HICON icon =
-        static_cast<HICON>(LoadImageA(Instance(), "MAINICON", IMAGE_ICON, 32, 32, LR_DEFAULTCOLOR));
-    return icon;
+HICON MainIcon(int size) {
+    static std::map<int, HICON> icons;
+    auto found = icons.find(size);
+    if (found == icons.end()) {
+        found = icons
+                    .emplace(size, static_cast<HICON>(LoadImageA(Instance(), "MAINICON", IMAGE_ICON,
+                                                                 size, size, LR_DEFAULTCOLOR)))
+                    .first;
+    }
+    return found->second;
+}
+
+int TextWidth(const char* text, HFONT font) {
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font);
+    // As the label draws it: one line, "&" an ordinary character.
+    RECT extent{0, 0, 0, 0};
+    DrawTextA(dc, text, -1, &extent, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX | DT_LEFT);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    return extent.right;
 }
 
 void SetControlName(HWND control, const std::string& name) {
@@ -98,42 +114,44 @@ HWND FindControl(HWND window, const std::string& name) {
     return search.found;
 }
 
-HWND AddLabel(HWND parent, const char* name, const char* text, int id, int left, int top,
-              int height, HFONT font) {
+HWND AddLabel(HWND parent, const char* name, const char* text, int id, RECT place, HFONT font) {
     // SS_NOTIFY makes the label answer the hit test itself instead of
     // passing the pointer through to the window behind it.
-    const int width = TextWidth(text, font);
     return AddChild(parent, "STATIC", name, text, SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_NOTIFY, 0,
-                    id, RECT{left, top, left + width, top + height}, font);
+                    id, place, font);
 }
 
-HWND AddPicture(HWND parent, const char* name, int id, int left, int top) {
-    HWND picture = AddChild(parent, "STATIC", name, "", SS_ICON | SS_NOTIFY, 0, id,
-                            RECT{left, top, left + 33, top + 33}, DesignFont());
-    SendMessageA(picture, STM_SETICON, reinterpret_cast<WPARAM>(MainIcon()), 0);
-    // Setting the icon shrinks the control to the icon; the design has 33 x 33.
-    SetWindowPos(picture, nullptr, left, top, 33, 33, SWP_NOZORDER | SWP_NOACTIVATE);
+HWND AddPicture(HWND parent, const char* name, int id, RECT place, int iconSize) {
+    HWND picture =
+        AddChild(parent, "STATIC", name, "", SS_ICON | SS_NOTIFY, 0, id, place, DesignFont());
+    SetPicture(picture, place, iconSize);
     return picture;
 }
 
-HWND AddEdit(HWND parent, const char* name, int id, int left, int top, int width, int height) {
+void SetPicture(HWND picture, RECT place, int iconSize) {
+    SendMessageA(picture, STM_SETICON, reinterpret_cast<WPARAM>(MainIcon(iconSize)), 0);
+    // Setting the icon shrinks the control to the icon; the design has it larger.
+    SetWindowPos(picture, nullptr, place.left, place.top, place.right - place.left,
+                 place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+HWND AddEdit(HWND parent, const char* name, int id, RECT place, HFONT font) {
     HWND edit = AddChild(parent, "EDIT", name, "", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE,
-                         id, RECT{left, top, left + width, top + height}, DesignFont());
+                         id, place, font);
     // 0 lifts the default limit of 32767 characters.
     SendMessageA(edit, EM_LIMITTEXT, 0, 0);
     return edit;
 }
 
-HWND AddCheckBox(HWND parent, const char* name, const char* caption, int id, int left, int top,
-                 int width, int height) {
-    return AddChild(parent, "BUTTON", name, caption, WS_TABSTOP | BS_AUTOCHECKBOX, 0, id,
-                    RECT{left, top, left + width, top + height}, DesignFont());
+HWND AddCheckBox(HWND parent, const char* name, const char* caption, int id, RECT place,
+                 HFONT font) {
+    return AddChild(parent, "BUTTON", name, caption, WS_TABSTOP | BS_AUTOCHECKBOX, 0, id, place,
+                    font);
 }
 
-HWND AddButton(HWND parent, const char* name, const char* caption, int id, int left, int top,
-               int width, int height) {
-    return AddChild(parent, "BUTTON", name, caption, WS_TABSTOP | BS_PUSHBUTTON, 0, id,
-                    RECT{left, top, left + width, top + height}, DesignFont());
+HWND AddButton(HWND parent, const char* name, const char* caption, int id, RECT place, HFONT font) {
+    return AddChild(parent, "BUTTON", name, caption, WS_TABSTOP | BS_PUSHBUTTON, 0, id, place,
+                    font);
 }
 
 void MarkClipboardPrivate(HWND owner) {

@@ -8,14 +8,18 @@
 // Texts are ANSI bytes, as the A functions take them.
 namespace win32 {
 
-// "MS Sans Serif" 8 pt (character height 11 pixels), its underlined form,
-// and "Arial" 12 pt bold (16 pixels). Made once, kept for the whole run.
-HFONT DesignFont();
-HFONT UnderlinedFont();
-HFONT HeadingFont();
+// "MS Sans Serif" 8 pt (character height 11 pixels at 96 DPI), its
+// underlined form, and "Arial" 12 pt bold (16 pixels), at `dpi`. Made once
+// for each DPI, kept for the whole run.
+HFONT DesignFont(int dpi = 96);
+HFONT UnderlinedFont(int dpi = 96);
+HFONT HeadingFont(int dpi = 96);
 
-// MAINICON, 32 x 32 in 16 colours.
-HICON MainIcon();
+// MAINICON, 32 x 32 in 16 colours, drawn at `size` pixels.
+HICON MainIcon(int size = 32);
+
+// The width of one line of `text` in `font`, as a label draws it.
+int TextWidth(const char* text, HFONT font);
 
 // The designed name a control was created with, and the child of `window`
 // (at any depth) that carries `name`.
@@ -23,19 +27,19 @@ std::string ControlName(HWND control);
 HWND FindControl(HWND window, const std::string& name);
 void SetControlName(HWND control, const std::string& name);
 
-// A label sized to its text in `font`, `height` high. It takes the pointer
-// moves over it itself, as a graphic control of the design does, so that
-// they never reach the window behind it.
-HWND AddLabel(HWND parent, const char* name, const char* text, int id, int left, int top,
-              int height, HFONT font);
-// The main icon, 33 x 33, taking pointer moves like a label.
-HWND AddPicture(HWND parent, const char* name, int id, int left, int top);
+// Each control at `place` in its parent's client area, in `font`.
+// A label takes the pointer moves over it itself, as a graphic control of
+// the design does, so that they never reach the window behind it.
+HWND AddLabel(HWND parent, const char* name, const char* text, int id, RECT place, HFONT font);
+// The main icon, `iconSize` pixels, taking pointer moves like a label.
+HWND AddPicture(HWND parent, const char* name, int id, RECT place, int iconSize);
+// Gives a picture its icon at `iconSize` and keeps it at `place`.
+void SetPicture(HWND picture, RECT place, int iconSize);
 // An edit field with no length limit.
-HWND AddEdit(HWND parent, const char* name, int id, int left, int top, int width, int height);
-HWND AddCheckBox(HWND parent, const char* name, const char* caption, int id, int left, int top,
-                 int width, int height);
-HWND AddButton(HWND parent, const char* name, const char* caption, int id, int left, int top,
-               int width, int height);
+HWND AddEdit(HWND parent, const char* name, int id, RECT place, HFONT font);
+HWND AddCheckBox(HWND parent, const char* name, const char* caption, int id, RECT place,
+                 HFONT font);
+HWND AddButton(HWND parent, const char* name, const char* caption, int id, RECT place, HFONT font);
 
 // Marks what `owner` has just put on the clipboard as private, which
 // clipboard history and monitoring programs keep to themselves.

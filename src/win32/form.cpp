@@ -2,6 +2,7 @@
 
 #include "platform/guard.h"
 #include "win32/controls.h"
+#include "win32/dpi.h"
 #include "win32/form_builder.h"
 
 #include <algorithm>
@@ -52,26 +53,37 @@ Form::~Form() {
     }
 }
 
-bool Form::Create(const forms::Form& form, DWORD style, DWORD exStyle) {
+bool Form::Create(const forms::Form& form, DWORD style, DWORD exStyle, HWND owner) {
     if (!RegisterFormClass(form.className.c_str(), &Form::Procedure)) {
         return false;
     }
     form_ = &form;
     HMENU menu = BuildMenus(form);
-    RECT frame{0, 0, form.clientWidth, form.clientHeight};
-    AdjustWindowRectEx(&frame, style, menu != nullptr, exStyle);
+    exStyle |= WS_EX_CONTROLPARENT;
+    dpi_ = DpiOf(nullptr);
+    SIZE frame = FrameSize(Scaled(form.clientWidth, dpi_), Scaled(form.clientHeight, dpi_), style,
+                           menu != nullptr, exStyle, dpi_);
     // The window procedure binds `this` to the window at WM_NCCREATE.
-    CreateWindowExA(exStyle | WS_EX_CONTROLPARENT, form.className.c_str(), form.caption.c_str(),
-                    style, CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left,
-                    frame.bottom - frame.top, nullptr, menu, GetModuleHandleA(nullptr), this);
+    CreateWindowExA(exStyle, form.className.c_str(), form.caption.c_str(), style, CW_USEDEFAULT,
+                    CW_USEDEFAULT, frame.cx, frame.cy, owner, menu, GetModuleHandleA(nullptr),
+                    this);
     if (hwnd_ == nullptr) {
         if (menu != nullptr) {
             DestroyMenu(menu);
         }
         return false;
     }
+    // Per monitor, the screen the window came up on may have a DPI other
+    // than the system's.
+    if (const int own = DpiOf(hwnd_); own != dpi_) {
+        dpi_ = own;
+        frame = FrameSize(Scaled(form.clientWidth, dpi_), Scaled(form.clientHeight, dpi_), style,
+                          menu != nullptr, exStyle, dpi_);
+        SetWindowPos(hwnd_, nullptr, 0, 0, frame.cx, frame.cy,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
     SetControlName(hwnd_, form.name);
-    controls_ = BuildControls(hwnd_, form);
+    controls_ = BuildControls(hwnd_, form, dpi_);
     Forms().push_back(this);
     return true;
 }
@@ -161,6 +173,17 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             SetTextColor(reinterpret_cast<HDC>(wParam), RGB(0, 0, 0));
         }
         return brush;
+    }
+    case kDpiChangedMessage: {
+        // Moved to a screen of another DPI: the system suggests the window's
+        // new rectangle, and the controls follow the description at it.
+        dpi_ = LOWORD(wParam);
+        const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+        SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top,
+                     suggested->right - suggested->left, suggested->bottom - suggested->top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        PlaceControls(controls_, *form_, dpi_);
+        return 0;
     }
     case WM_ACTIVATE:
         if (LOWORD(wParam) == WA_INACTIVE) {

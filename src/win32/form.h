@@ -35,11 +35,15 @@ public:
     // The command identifier of a control or menu item by its designed
     // name; 0 for the window itself or a name it does not have.
     int ControlId(const std::string& name) const;
+    // The DPI that the window is laid out for: 96 as designed, or the
+    // screen's.
+    int Dpi() const { return dpi_; }
 
 protected:
-    // Makes the window of `form`, hidden, with its controls and menus. False
-    // when the system refuses the class or the window.
-    bool Create(const forms::Form& form, DWORD style, DWORD exStyle);
+    // Makes the window of `form`, hidden and owned by `owner`, with its
+    // controls and menus, scaled to the screen's DPI. False when the system
+    // refuses the class or the window.
+    bool Create(const forms::Form& form, DWORD style, DWORD exStyle, HWND owner);
     virtual LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
     // Binds every row of `bindings`; the creation handlers run last, once
@@ -75,6 +79,7 @@ private:
     std::multimap<std::pair<int, forms::Event>, std::function<void()>> handlers_;
     HWND lastFocus_ = nullptr;
     bool shownBefore_ = false;
+    int dpi_ = 96;
 };
 
 // The body of the message loop: keys for a form go through the dialog

@@ -1,6 +1,7 @@
 #include "win32/form_builder.h"
 
 #include "win32/controls.h"
+#include "win32/dpi.h"
 
 namespace win32 {
 namespace {
@@ -18,7 +19,7 @@ LRESULT CALLBACK PanelProcedure(HWND panel, UINT message, WPARAM wParam, LPARAM 
     return DefWindowProcA(panel, message, wParam, lParam);
 }
 
-HWND AddPanel(HWND parent, const forms::Control& c, int id) {
+HWND AddPanel(HWND parent, const forms::Control& c, int id, RECT place) {
     HINSTANCE instance = GetModuleHandleA(nullptr);
     static const bool registered = [instance] {
         WNDCLASSEXA panelClass{};
@@ -34,49 +35,64 @@ HWND AddPanel(HWND parent, const forms::Control& c, int id) {
         return nullptr;
     }
     // The panel takes no focus; it holds labels only.
-    HWND panel =
-        CreateWindowExA(WS_EX_CLIENTEDGE | WS_EX_CONTROLPARENT, kPanelClass, "",
-                        WS_CHILD | WS_VISIBLE, c.left, c.top, c.width, c.height, parent,
-                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
+    HWND panel = CreateWindowExA(
+        WS_EX_CLIENTEDGE | WS_EX_CONTROLPARENT, kPanelClass, "", WS_CHILD | WS_VISIBLE, place.left,
+        place.top, place.right - place.left, place.bottom - place.top, parent,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
     SetControlName(panel, c.name);
     return panel;
 }
 
-HFONT FontOf(forms::Font font) {
+HFONT FontOf(forms::Font font, int dpi) {
     switch (font) {
     case forms::Font::Underlined:
-        return UnderlinedFont();
+        return UnderlinedFont(dpi);
     case forms::Font::Heading:
-        return HeadingFont();
+        return HeadingFont(dpi);
     case forms::Font::Design:
         break;
     }
-    return DesignFont();
+    return DesignFont(dpi);
 }
 
-HWND AddControl(HWND parent, const forms::Control& c, int id) {
+// The designed place at `dpi`; a label as wide as its text in its font at
+// that DPI, and a few pixels more, since Wine's smoothed text can run past
+// its measured extent and the label would clip it (on Windows the margin
+// is blank).
+RECT PlaceOf(const forms::Control& c, int dpi) {
+    const int left = Scaled(c.left, dpi);
+    const int top = Scaled(c.top, dpi);
+    const int width = c.kind == forms::Kind::Label
+                          ? TextWidth(c.caption.c_str(), FontOf(c.font, dpi)) + Scaled(4, dpi)
+                          : Scaled(c.width, dpi);
+    return RECT{left, top, left + width, top + Scaled(c.height, dpi)};
+}
+
+HWND AddControl(HWND parent, const forms::Control& c, int id, int dpi) {
     const char* name = c.name.c_str();
     const char* caption = c.caption.c_str();
+    const RECT place = PlaceOf(c, dpi);
+    HFONT font = FontOf(c.font, dpi);
     switch (c.kind) {
     case forms::Kind::Label:
-        return AddLabel(parent, name, caption, id, c.left, c.top, c.height, FontOf(c.font));
+        return AddLabel(parent, name, caption, id, place, font);
     case forms::Kind::Picture:
-        return AddPicture(parent, name, id, c.left, c.top);
+        return AddPicture(parent, name, id, place, Scaled(forms::kPictureIconSize, dpi));
     case forms::Kind::Panel:
-        return AddPanel(parent, c, id);
+        return AddPanel(parent, c, id, place);
     case forms::Kind::Edit:
-        return AddEdit(parent, name, id, c.left, c.top, c.width, c.height);
+        return AddEdit(parent, name, id, place, font);
     case forms::Kind::CheckBox:
-        return AddCheckBox(parent, name, caption, id, c.left, c.top, c.width, c.height);
+        return AddCheckBox(parent, name, caption, id, place, font);
     case forms::Kind::Button:
         break;
     }
-    return AddButton(parent, name, caption, id, c.left, c.top, c.width, c.height);
+    return AddButton(parent, name, caption, id, place, font);
 }
 
 } // namespace
 
-std::vector<HWND> BuildControls(HWND window, const forms::Form& form) {
+std::vector<HWND> BuildControls(HWND window, const forms::Form& form, int dpi) {
     std::vector<HWND> built;
     built.reserve(form.controls.size());
     for (const forms::Control& c : form.controls) {
@@ -84,9 +100,26 @@ std::vector<HWND> BuildControls(HWND window, const forms::Form& form) {
                           ? window
                           : built[static_cast<size_t>(forms::ControlIndex(form, c.parent))];
         const int id = kFirstControlId + static_cast<int>(built.size());
-        built.push_back(AddControl(parent, c, id));
+        built.push_back(AddControl(parent, c, id, dpi));
     }
     return built;
+}
+
+void PlaceControls(const std::vector<HWND>& controls, const forms::Form& form, int dpi) {
+    for (size_t i = 0; i < controls.size(); ++i) {
+        const forms::Control& c = form.controls[i];
+        const RECT place = PlaceOf(c, dpi);
+        if (c.kind == forms::Kind::Picture) {
+            SetPicture(controls[i], place, Scaled(forms::kPictureIconSize, dpi));
+            continue;
+        }
+        SetWindowPos(controls[i], nullptr, place.left, place.top, place.right - place.left,
+                     place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        if (c.kind != forms::Kind::Panel) {
+            SendMessageA(controls[i], WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(c.font, dpi)),
+                         TRUE);
+        }
+    }
 }
 
 HMENU BuildMenus(const forms::Form& form) {

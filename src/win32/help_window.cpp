@@ -1,5 +1,7 @@
 #include "win32/help_window.h"
 
+#include "win32/application.h"
+
 namespace win32 {
 
 THelp* Help = nullptr;
@@ -8,7 +10,7 @@ THelp::THelp() {
     Help = this;
     if (Create(forms::HelpForm(),
                WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX,
-               WS_EX_TOPMOST)) {
+               WS_EX_TOPMOST, ApplicationWindow())) {
         Bind(static_cast<forms::FormWindow&>(*this), forms::HelpBindings());
     }
 }

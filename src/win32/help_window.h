@@ -12,12 +12,10 @@ namespace win32 {
 class THelp final : public Form, public forms::FormWindow {
 public:
     // Sets `Help` to the new window and builds the designed layout, hidden.
-    // It has no owner, and so a task-bar entry of its own: a window owned
-    // by the main window would take the activation whenever the main
-    // window is activated, as an owned popup does, and one owned by a
-    // hidden window is taken for a transient of the whole program by X
-    // window managers under Wine, with the same effect. The main window
-    // must stay usable beside it.
+    // It is owned by the program's hidden window (ApplicationWindow), not by
+    // the main window: a window owned by the main window would take the
+    // activation whenever the main window is activated, as an owned popup
+    // does, and the main window must stay usable beside it.
     THelp();
     ~THelp() override;
 

@@ -2,6 +2,7 @@
 
 #include "forms/grid.h"
 #include "platform/guard.h"
+#include "win32/application.h"
 #include "win32/controls.h"
 #include "win32/form_builder.h"
 #include "win32/help_window.h"
@@ -12,7 +13,8 @@ TPassword* Password = nullptr;
 
 TPassword::TPassword() {
     Password = this;
-    if (!Create(forms::MainForm(), WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0)) {
+    if (!Create(forms::MainForm(), WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
+                WS_EX_APPWINDOW, ApplicationWindow())) {
         return;
     }
     for (int row = store::kFirstRow; row <= store::kLastRow; ++row) {

@@ -186,23 +186,41 @@ case_centred_with_frames() {
     [[ ${extents[0]} != "${extents[1]}" ]] || fail "both rounds had the same frame: ${extents[0]}"
 }
 
+# The program's windows that a task bar lists: the visible ones of its
+# process that are not kept off it.
+task_bar_entries() {
+    local window
+    for window in $(x xdotool search --all --onlyvisible --pid "$QUILLET_PID" 2>/dev/null); do
+        window_has_state "$window" _NET_WM_STATE_SKIP_TASKBAR || echo "$window"
+    done
+}
+
 case_help_no_task_bar_entry() {
-    skip_on_win32 "the help window has no owner there, so it has a task-bar entry of its own:" \
-        "under Wine an owned help window takes every activation of the main window"
     start_display
     start_quillet
     wait_main_window
     show_help_by_menu
-    local help=$FOUND_WINDOW round
+    local help=$FOUND_WINDOW round entries
     ! window_has_state "$MAIN_WINDOW" _NET_WM_STATE_SKIP_TASKBAR ||
         fail "the main window, the program's one entry, is kept off the task bar"
     for round in first again after_minimise; do
         window_has_state "$help" _NET_WM_STATE_SKIP_TASKBAR ||
             fail "the Help window has a task-bar entry of its own ($round)"
+        entries=$(task_bar_entries)
+        [[ $entries == $((MAIN_WINDOW)) ]] ||
+            fail "the task bar lists $(wc -w <<<"$entries") windows of the program, not the main window alone ($round)"
         window_has_state "$help" _NET_WM_STATE_ABOVE || fail "the Help window is not on top ($round)"
         [[ $(window_type "$help") == NORMAL ]] || fail "the Help window became $(window_type "$help")"
         x xprop -id "$help" _NET_WM_ALLOWED_ACTIONS | grep -q _NET_WM_ACTION_MINIMIZE ||
             fail "the Help window cannot be minimised ($round)"
+        # With the Help window up, the main window still takes typing, and
+        # the Help window stays in front of it.
+        activate "$MAIN_WINDOW"
+        type_text "$round"
+        expect_focused_text "$round" "Service1 typed with the Help window up ($round)"
+        found_help_window || fail "activating the main window hid the Help window ($round)"
+        wait_for "the Help window above the main window ($round)" stacked_above "$help" "$MAIN_WINDOW"
+        keys End shift+Home BackSpace
         case $round in
         first)
             activate "$help"

@@ -383,7 +383,16 @@ ask_active() {
     return 1
 }
 
+# Under Wine, openbox and Wine can also disagree the other way: a window
+# that the program itself activates (the help window at its showing) has
+# Wine's activation while openbox, which does not focus a new transient of
+# a window the user is typing in, leaves X's focus where it was; Wine 8
+# never asks the window manager itself. So a window is asked for once even
+# when X already calls it active.
 activate() {
+    if win32_build; then
+        x xdotool windowactivate "$1" >/dev/null 2>&1 || true
+    fi
     wait_for "window $1 to become active" ask_active "$1"
 }
 

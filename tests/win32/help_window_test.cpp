@@ -23,6 +23,38 @@ TEST_F(HelpWindowTest, CaptionSizeAndStyle) {
     EXPECT_TRUE(GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST);
 }
 
+// One task-bar entry: both windows are owned by the program's hidden
+// window "Quillet" with MAINICON, so the help window gets no button or
+// Alt+Tab entry of its own, and the main window carries the program's. Not
+// owned by the main window, the help window does not take the main
+// window's activation when the main window is activated with it up.
+TEST_F(HelpWindowTest, OwnedByTheProgramsHiddenWindow) {
+    Start();
+    HWND main = Main().Handle();
+    HWND help = HelpWindow().Handle();
+    HWND program = GetWindow(main, GW_OWNER);
+    ASSERT_NE(program, nullptr);
+    EXPECT_EQ(GetWindow(help, GW_OWNER), program);
+    EXPECT_EQ(GetWindow(program, GW_OWNER), nullptr);
+    EXPECT_EQ(win32::TextOf(program), "Quillet");
+    EXPECT_FALSE(IsWindowVisible(program));
+    EXPECT_EQ(reinterpret_cast<HICON>(GetClassLongPtrA(program, GCLP_HICON)), win32::MainIcon());
+    EXPECT_TRUE(GetWindowLongA(main, GWL_EXSTYLE) & WS_EX_APPWINDOW);
+    EXPECT_FALSE(GetWindowLongA(help, GWL_EXSTYLE) & WS_EX_APPWINDOW);
+
+    SendMessageA(main, WM_COMMAND, static_cast<WPARAM>(Main().ControlId("About1")), 0);
+    ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == help; }));
+    SetForegroundWindow(main);
+    SetActiveWindow(main);
+    EXPECT_TRUE(PumpUntil([&] { return GetActiveWindow() == main; }));
+    // Given a moment to hand the activation on, it stays.
+    Sleep(200);
+    Pump();
+    EXPECT_EQ(GetActiveWindow(), main);
+    EXPECT_EQ(FocusName(), "Service1");
+    EXPECT_TRUE(HelpWindow().IsShown());
+}
+
 TEST_F(HelpWindowTest, ShownCentredOnTopThenWhereItWasLeft) {
     Start();
     SendMessageA(Find("HelpButton"), BM_CLICK, 0, 0);
