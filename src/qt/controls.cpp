@@ -160,9 +160,13 @@ QFont DesignFont() {
 }
 
 QFont HeadingFont() {
-    QFont font(QStringLiteral("Arial"));
+    // The installed face by its own name, and only it: the designed name
+    // would first be looked up and miss, and a merged font would ask
+    // fontconfig for fallback faces, which the fixed headings never need.
+    QFont font(QStringLiteral("Liberation Sans"));
     font.setPixelSize(16);
     font.setBold(true);
+    font.setStyleStrategy(QFont::NoFontMerging);
     font.setHintingPreference(QFont::PreferNoHinting);
     return font;
 }
