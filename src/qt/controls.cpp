@@ -177,9 +177,11 @@ QColor HeadingGround() {
 }
 
 QIcon MainIcon() {
-    static const bool registered = (RegisterIcons(), true);
-    (void)registered;
-    return QIcon(QStringLiteral(":/icons/mainicon.xpm"));
+    // One icon for every window and picture: each icon of its own would
+    // read and decode the image again.
+    static const QIcon* const icon =
+        (RegisterIcons(), new QIcon(QStringLiteral(":/icons/mainicon.xpm")));
+    return *icon;
 }
 
 QString ToDisplay(const std::string& ansi) {
