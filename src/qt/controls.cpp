@@ -152,7 +152,9 @@ void InstallFontSubstitutes() {
 }
 
 QFont DesignFont() {
-    QFont font(QStringLiteral("MS Sans Serif"));
+    // The installed face by its own name: the designed one is looked up
+    // first and misses, which costs a fontconfig search at start-up.
+    QFont font(QStringLiteral("FreeSans"));
     font.setPixelSize(11);
     // The desktop's hinting setting must not change the layout's widths.
     font.setHintingPreference(QFont::PreferNoHinting);
@@ -160,9 +162,8 @@ QFont DesignFont() {
 }
 
 QFont HeadingFont() {
-    // The installed face by its own name, and only it: the designed name
-    // would first be looked up and miss, and a merged font would ask
-    // fontconfig for fallback faces, which the fixed headings never need.
+    // The installed face by its own name, and only it: a merged font would
+    // ask fontconfig for fallback faces, which the fixed headings never need.
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPixelSize(16);
     font.setBold(true);
