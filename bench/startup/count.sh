@@ -56,7 +56,7 @@ if [ "${1:-}" = --by-object ]; then
     for program in quillet bare; do
         callgrind_annotate --inclusive=no --threshold=100 "$work/$program.cg.1" 2>/dev/null |
             perl -ne 'if (/^\s*([\d,]+) \(\s*[\d.]+%\)\s+.*\[(?:.*\/)?([^\/\]]+)\]\s*$/) {
-                          ($v, $o) = ($1, $2); $v =~ s/,//g; $o =~ s/^\w+_drawn$/(the program)/; $s{$o} += $v }
+                          ($v, $o) = ($1, $2); $v =~ s/,//g; $o =~ s/^\w+_drawn$/the-program/; $s{$o} += $v }
                       END { print "$_ $s{$_}\n" for keys %s }' >"$work/$program.objects"
     done
     echo "extra instructions up to the map, by object (Quillet - bare):"
