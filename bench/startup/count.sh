@@ -15,21 +15,9 @@ top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 . "$top/scripts/packages.sh"
 ensure_packages "${BUILD_PACKAGES[@]}" xvfb openbox valgrind
 
-build="$top/build/bench"
-cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target quillet_drawn bare_drawn >/dev/null
-
-work=$(mktemp -d)
-# shellcheck source=../../tests/e2e/display.sh
-. "$top/tests/e2e/display.sh"
-cleanup() {
-    display_stop
-    rm -rf "$work"
-}
-trap cleanup EXIT
-display_start "$work" 1024x768x24 openbox
-mkdir -m 700 "$work/runtime"
-export XDG_RUNTIME_DIR="$work/runtime"
+# shellcheck source=setup.sh
+. "$top/bench/startup/setup.sh"
+bench_setup openbox quillet_drawn bare_drawn
 
 declare -A mapped drawn heap
 for program in quillet bare; do

@@ -19,25 +19,13 @@ top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 ensure_packages "${BUILD_PACKAGES[@]}" xvfb openbox
 pairs=${1:-31}
 
-build="$top/build/bench"
-cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target quillet bare_window startup_probe >/dev/null
-
-work=$(mktemp -d)
-# shellcheck source=../../tests/e2e/display.sh
-. "$top/tests/e2e/display.sh"
-cleanup() {
-    display_stop
-    rm -rf "$work"
-}
-trap cleanup EXIT
 # A window manager draws the frame, as on a desktop; the probe then sees the
 # frame being mapped once the manager has taken the window in.
 wm=openbox
 [ "$with_wm" = 1 ] || wm=none
-display_start "$work" 1024x768x24 "$wm"
-mkdir -m 700 "$work/runtime"
-export XDG_RUNTIME_DIR="$work/runtime"
+# shellcheck source=setup.sh
+. "$top/bench/startup/setup.sh"
+bench_setup "$wm" quillet bare_window startup_probe
 
 probe="$build/bench/startup_probe"
 quillet="$build/src/qt/quillet"
