@@ -3,7 +3,7 @@
 # virtual X display (Xvfb, no window manager), and the peak resident memory,
 # for Quillet and for a bare Qt window with the same frame and menu bar.
 # The two are started alternately; the medians are compared. Goal: Quillet
-# within 1.10 times the bare window in both. Exits 1 when a goal is missed.
+# within 1.05 times the bare window in both. Exits 1 when a goal is missed.
 # A window manager (openbox) draws the frames, as on a desktop; --no-wm
 # measures on the bare X server instead.
 # Usage: bash bench/startup/run.sh [--no-wm] [PAIRS]   (default 31 pairs)
@@ -19,25 +19,13 @@ top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 ensure_packages "${BUILD_PACKAGES[@]}" xvfb openbox
 pairs=${1:-31}
 
-build="$top/build/bench"
-cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target quillet bare_window startup_probe >/dev/null
-
-work=$(mktemp -d)
-# shellcheck source=../../tests/e2e/display.sh
-. "$top/tests/e2e/display.sh"
-cleanup() {
-    display_stop
-    rm -rf "$work"
-}
-trap cleanup EXIT
 # A window manager draws the frame, as on a desktop; the probe then sees the
 # frame being mapped once the manager has taken the window in.
 wm=openbox
 [ "$with_wm" = 1 ] || wm=none
-display_start "$work" 1024x768x24 "$wm"
-mkdir -m 700 "$work/runtime"
-export XDG_RUNTIME_DIR="$work/runtime"
+# shellcheck source=setup.sh
+. "$top/bench/startup/setup.sh"
+bench_setup "$wm" quillet bare_window startup_probe
 
 probe="$build/bench/startup_probe"
 quillet="$build/src/qt/quillet"
@@ -63,7 +51,7 @@ awk -v qt="$qt" -v bt="$bt" -v qm="$qm" -v bm="$bm" -v n="$pairs" -v wm="$with_w
     printf "%-28s %10s %10s %8s\n", "", "Quillet", "bare Qt", "ratio"
     printf "%-28s %10.1f %10.1f %8.3f\n", "exec to window mapped (ms)", qt, bt, qt / bt
     printf "%-28s %10d %10d %8.3f\n", "peak resident memory (KiB)", qm, bm, qm / bm
-    ok = (qt / bt <= 1.10 && qm / bm <= 1.10)
-    print ok ? "goal met: within 1.10x in time and memory" : "goal missed: over 1.10x"
+    ok = (qt / bt <= 1.05 && qm / bm <= 1.05)
+    print ok ? "goal met: within 1.05x in time and memory" : "goal missed: over 1.05x"
     exit ok ? 0 : 1
 }'

@@ -153,7 +153,9 @@ void InstallFontSubstitutes() {
 }
 
 QFont DesignFont() {
-    QFont font(QStringLiteral("MS Sans Serif"));
+    // The installed face by its own name: the designed one is looked up
+    // first and misses, which costs a fontconfig search at start-up.
+    QFont font(QStringLiteral("FreeSans"));
     font.setPixelSize(11);
     // The desktop's hinting setting must not change the layout's widths.
     font.setHintingPreference(QFont::PreferNoHinting);
@@ -161,9 +163,12 @@ QFont DesignFont() {
 }
 
 QFont HeadingFont() {
-    QFont font(QStringLiteral("Arial"));
+    // The installed face by its own name, and only it: a merged font would
+    // ask fontconfig for fallback faces, which the fixed headings never need.
+    QFont font(QStringLiteral("Liberation Sans"));
     font.setPixelSize(16);
     font.setBold(true);
+    font.setStyleStrategy(QFont::NoFontMerging);
     font.setHintingPreference(QFont::PreferNoHinting);
     return font;
 }
@@ -174,9 +179,11 @@ QColor HeadingGround() {
 }
 
 QIcon MainIcon() {
-    static const bool registered = (RegisterIcons(), true);
-    (void)registered;
-    return QIcon(QStringLiteral(":/icons/mainicon.xpm"));
+    // One icon for every window and picture: each icon of its own would
+    // read and decode the image again.
+    static const QIcon* const icon =
+        (RegisterIcons(), new QIcon(QStringLiteral(":/icons/mainicon.xpm")));
+    return *icon;
 }
 
 QString ToDisplay(const std::string& ansi) {

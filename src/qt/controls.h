@@ -19,9 +19,9 @@ namespace ui {
 
 // Maps the designed faces onto the installed ones whose widths come closest.
 void InstallFontSubstitutes();
-// "MS Sans Serif" 8 pt: a character height of 11 pixels.
+// "MS Sans Serif" 8 pt, as FreeSans: a character height of 11 pixels.
 QFont DesignFont();
-// "Arial" 12 pt bold: a character height of 16 pixels.
+// "Arial" 12 pt bold, as Liberation Sans: a character height of 16 pixels.
 QFont HeadingFont();
 
 // The fixed ground of the black headings.
