@@ -82,14 +82,9 @@ window_files=("$build/tests/win32/win32_tests.exe" "$quillet" "$build/tests/e2e/
 e2e_files=("$top"/tests/e2e/*.sh "$top/tests/e2e/cases.txt" "$top/tests/win32/package_test.sh"
            "$top/tests/win32/shell_link.py" "$top/tests/win32/resources_test.py")
 user_name=quillet-wine
-run_as=()
-if [ "$(id -u)" -eq 0 ]; then
-    if ! id -u "$user_name" >/dev/null 2>&1; then
-        useradd --system --user-group --no-create-home --home-dir /nonexistent \
-            --shell /usr/sbin/nologin "$user_name"
-    fi
-    run_as=(runuser -u "$user_name" --)
-fi
+# shellcheck source=plain_user.sh
+. "$top/scripts/plain_user.sh"
+plain_user "$user_name"
 
 # Everything Wine touches lives here, owned by the user that runs it; the
 # suites are copied in, since that user may not reach the build directory.

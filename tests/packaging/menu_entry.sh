@@ -9,14 +9,9 @@ build=$1
 source=$2
 
 user_name=quillet-menu
-run_as=()
-if [ "$(id -u)" -eq 0 ]; then
-    if ! id -u "$user_name" >/dev/null 2>&1; then
-        useradd --system --user-group --no-create-home --home-dir /nonexistent \
-            --shell /usr/sbin/nologin "$user_name"
-    fi
-    run_as=(runuser -u "$user_name" --)
-fi
+# shellcheck source=../../scripts/plain_user.sh
+. "$source/scripts/plain_user.sh"
+plain_user "$user_name"
 
 # The plain user may not reach the build or the sources: what it runs is
 # copied to a place of its own.
