@@ -99,10 +99,14 @@ if [ -d "$root/quillet-build" ]; then
 fi
 
 bind() {
-    mkdir -p "$root$2"
-    mount "${@:3}" "$1" "$root$2"
-    mounted+=("$root$2")
+    local target=${root}${2%/}
+    mkdir -p "$target"
+    mount "${@:3}" "$1" "$target"
+    mounted+=("$target")
 }
+# The root is a mount point of its own, as / is on a machine: mmdebstrap,
+# which the package test runs in it, makes its mounts private below /.
+bind "$root" / --bind
 bind proc /proc -t proc
 bind sysfs /sys -t sysfs
 bind /dev /dev --bind
