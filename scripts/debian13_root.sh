@@ -59,13 +59,20 @@ else
 fi
 mounted=()
 teardown() {
-    local status=$? i
+    local status=$? i pid
+    # What the command left running in the root (a display, a wineserver)
+    # would keep its mounts busy.
+    for pid in /proc/[0-9]*; do
+        if [ "$(readlink "$pid/root" 2>/dev/null)" = "$root" ]; then
+            kill -KILL "${pid#/proc/}" 2>/dev/null || true
+        fi
+    done
     for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do
         umount "${mounted[i]}" 2>/dev/null || umount -l "${mounted[i]}" || true
     done
     # Never remove through a mount that is still there.
     if [ -z "$keep" ]; then
-        if findmnt -rn -o TARGET | grep -q "^$root/"; then
+        if findmnt -rn -o TARGET | grep -qE "^$root(/|$)"; then
             echo "left $root: something is still mounted there" >&2
         else
             rm -rf --one-file-system "$root"
