@@ -29,20 +29,32 @@ fi
 . "$top/scripts/packages.sh"
 ensure_packages mmdebstrap
 
-# The mirrors this machine's apt reads, in either format: the first archive
-# and, when there is one, the security archive.
-apt_uris() {
+# The mirrors this machine's apt reads, in either format, as "URI SUITE"
+# lines: the archive is the first that serves a release, the security
+# archive the first that serves a -security suite (when there is one).
+apt_sources() {
     local file
     for file in /etc/apt/sources.list.d/*.sources; do
-        [ -f "$file" ] && sed -n 's/^URIs:[[:space:]]*//p' "$file" | tr ' ' '\n'
+        [ -f "$file" ] || continue
+        awk 'function flush() {
+                 if (types ~ /(^| )deb( |$)/)
+                     for (u in uris) for (s in suites) print uris[u], suites[s]
+                 delete uris; delete suites; types = ""
+             }
+             /^[[:space:]]*$/ { flush(); next }
+             /^Types:/ { sub(/^Types:[[:space:]]*/, ""); types = $0 }
+             /^URIs:/ { sub(/^URIs:[[:space:]]*/, ""); split($0, uris, /[[:space:]]+/) }
+             /^Suites:/ { sub(/^Suites:[[:space:]]*/, ""); split($0, suites, /[[:space:]]+/) }
+             END { flush() }' "$file"
     done
     for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-        [ -f "$file" ] && sed -n 's/^deb[[:space:]]\+\(\[[^]]*\][[:space:]]\+\)\?\([^[:space:]]\+\).*/\2/p' "$file"
+        [ -f "$file" ] || continue
+        sed -n 's/^deb[[:space:]]\+\(\[[^]]*\][[:space:]]\+\)\?\([^[:space:]]\+\)[[:space:]]\+\([^[:space:]]\+\).*/\2 \3/p' "$file"
     done
 }
-mapfile -t uris < <(apt_uris | grep -v '^$' | awk '!seen[$0]++')
-mirror=$(printf '%s\n' "${uris[@]}" | grep -v -- '-security' | head -n 1 || true)
-security=$(printf '%s\n' "${uris[@]}" | grep -- '-security' | head -n 1 || true)
+sources_found=$(apt_sources)
+mirror=$(awk '$2 !~ /-security$/ { print $1; exit }' <<<"$sources_found")
+security=$(awk '$2 ~ /-security$/ { print $1; exit }' <<<"$sources_found")
 if [ -z "$mirror" ]; then
     echo "no Debian mirror found in /etc/apt/sources.list(.d)" >&2
     exit 1
