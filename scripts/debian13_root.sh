@@ -135,11 +135,9 @@ bind tmpfs /run -t tmpfs -o mode=0755,nosuid,nodev
 cp -L /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
 
 pass=()
-for name in QUILLET_SKIP_WINDOWS; do
-    if [ -n "${!name:-}" ]; then
-        pass+=("$name=${!name}")
-    fi
-done
+if [ -n "${QUILLET_SKIP_WINDOWS:-}" ]; then
+    pass+=("QUILLET_SKIP_WINDOWS=$QUILLET_SKIP_WINDOWS")
+fi
 echo "== in the Debian $suite root: $*"
 chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 \
     TERM="${TERM:-dumb}" "${pass[@]}" sh -c 'cd /quillet && exec "$@"' sh "$@"
