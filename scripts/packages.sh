@@ -26,6 +26,11 @@ PACKAGE_PACKAGES=(dpkg-dev)
 # Wayland compositor with Qt's Wayland plugin for the window's app id.
 TEST_PACKAGES+=(desktop-file-utils appstream groff-base man-db libglib2.0-bin weston
                 qt6-wayland)
+# The menu entry's cases and the Windows stage run as a plain user, which
+# root makes with useradd, and the Windows stage mounts a small tmpfs: a
+# root of the essential packages alone (mmdebstrap --variant=apt) has
+# neither tool: passwd and mount are required, not essential.
+TEST_PACKAGES+=(passwd mount)
 # The checker of the package, and the tool that makes the clean Debian root
 # that the package is tried in.
 PACKAGE_TEST_PACKAGES=(lintian mmdebstrap)

@@ -3,8 +3,11 @@
 
 Usage: atspi_tree.py WINDOW...
 Waits (at most 20 s) until the application "Quillet" shows every named
-window, then prints one line per object below them: role, name and
-description, separated by tabs. Exit code 1 when the windows never come.
+window, then prints one line per object below them: the kind of control,
+name and description, separated by tabs. The kind is the role's name in
+AT-SPI's list of roles ("push button" for ROLE_PUSH_BUTTON), not the text
+at-spi2 gives for it, which differs between releases ("push button",
+"button"). Exit code 1 when the windows never come.
 """
 import sys
 import time
@@ -21,8 +24,12 @@ def windows_of_quillet():
     return []
 
 
+def kind(accessible):
+    return str(pyatspi.Role(accessible.getRole())).removeprefix("ROLE_").replace("_", " ").lower()
+
+
 def walk(accessible, lines):
-    lines.append("\t".join((accessible.getRoleName(), accessible.name, accessible.description)))
+    lines.append("\t".join((kind(accessible), accessible.name, accessible.description)))
     for i in range(accessible.childCount):
         child = accessible.getChildAtIndex(i)
         if child is not None:

@@ -55,12 +55,14 @@ case_menu_entry_from_root() {
 
 app_id_sent() {
     require_running
-    grep -q 'xdg_toplevel@[0-9]*\.set_app_id(' "$1"
+    grep -q 'xdg_toplevel[@#][0-9]*\.set_app_id(' "$1"
 }
 
 # On a Wayland compositor the window's app id is the menu entry's id, by
 # which a shell finds its entry and icon. libwayland logs every request
-# that the program sends to the compositor.
+# that the program sends to the compositor, naming the object
+# xdg_toplevel@17 in libwayland 1.21 (Debian 12), xdg_toplevel#17 from 1.23
+# on (Debian 13).
 case_wayland_app_id() {
     skip_on_win32 "Wayland is Linux's"
     local id log=$E2E_ROOT/wayland-requests.log
@@ -73,7 +75,7 @@ case_wayland_app_id() {
     QUILLET_PID=$!
     wait_for "the window's app id" app_id_sent "$log"
     local sent
-    sent=$(sed -n 's/.*xdg_toplevel@[0-9]*\.set_app_id("\(.*\)")$/\1/p' "$log")
+    sent=$(sed -n 's/.*xdg_toplevel[@#][0-9]*\.set_app_id("\(.*\)")$/\1/p' "$log")
     [[ $sent == "$id" ]] || fail "the window's app id is '$sent', the menu entry's id is '$id'"
     kill -TERM "$QUILLET_PID"
     expect_exit_code 0

@@ -4,6 +4,10 @@
 # Usage: wine_prefix.sh <directory> [<form_points.exe> <points file>]
 set -euo pipefail
 prefix=$1
+# Wine 10 crashes as it starts (free(): invalid pointer) whenever TMPDIR is
+# set, which the cases' scratch directories are made with; Wine itself has no
+# use for it.
+unset TMPDIR
 if [[ ! -f $prefix/system.reg ]]; then
     rm -rf "$prefix"
     # No display: the prefix needs none, and Wine asks nothing while it makes one.

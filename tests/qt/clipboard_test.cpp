@@ -22,7 +22,6 @@ TEST_F(ClipboardTest, AnotherProgramsOfferIsLeftAloneWhilePasswordHasTheFocus) {
     Start(RecordText(
         "FALSE", {"mail|~|me|~|pw1|~|;", kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow}));
     Main().activateWindow();
-    QApplication::setActiveWindow(&Main());
     ASSERT_TRUE(QTest::qWaitForWindowActive(&Main()));
     QLineEdit* password = Field("Password", 1);
     password->setFocus();

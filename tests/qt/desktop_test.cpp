@@ -21,7 +21,6 @@ class DesktopTest : public WindowFixture {
 protected:
     void Activate() {
         Main().activateWindow();
-        QApplication::setActiveWindow(&Main());
         ASSERT_TRUE(QTest::qWaitForWindowActive(&Main()));
     }
     // The help window reuses some of the main window's names (Image1, Label1...).

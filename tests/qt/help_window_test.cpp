@@ -25,11 +25,10 @@ protected:
         EXPECT_NE(found, nullptr) << "no help control named " << name;
         return found;
     }
-    // The offscreen platform activates a window only on request; asking
-    // both ways makes the wait deterministic.
+    // The offscreen platform activates a window only on request, and at
+    // once, so the wait is deterministic.
     void Activate(QWidget& window) {
         window.activateWindow();
-        QApplication::setActiveWindow(&window);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     }
     void ClickHelpButton() {

@@ -19,7 +19,6 @@ protected:
         WindowFixture::SetUp();
         Start();
         Main().activateWindow();
-        QApplication::setActiveWindow(&Main());
         ASSERT_TRUE(QTest::qWaitForWindowActive(&Main()));
     }
     static int FlashTime() { return QGuiApplication::styleHints()->cursorFlashTime(); }

@@ -29,7 +29,6 @@ class MainWindowTest : public WindowFixture {
 protected:
     void Activate() {
         Main().activateWindow();
-        QApplication::setActiveWindow(&Main());
         ASSERT_TRUE(QTest::qWaitForWindowActive(&Main()));
     }
     QString FocusName() const {

@@ -301,7 +301,6 @@ TEST_F(MaskTest, EveryWayOfTogglingTheBoxRunsTheClickHandler) {
         {"Alt+M",
          [this](bool ticked) {
              Main().activateWindow();
-             QApplication::setActiveWindow(&Main());
              ASSERT_TRUE(QTest::qWaitForWindowActive(&Main()));
              QTest::keyClick(Field("Service", 1), Qt::Key_M, Qt::AltModifier);
              // An access key clicks the box at once.

@@ -121,7 +121,6 @@ TEST_F(StartUpTest, FailedLoadShowsTheBoxBeforeAnyWindowThenTheWindowComesUp) {
 TEST_F(StartUpTest, OtherWindowsTakeNoInputWhileTheBoxIsUpAndActivityReturnsAfter) {
     app::CreateWindows();
     ui::Password->activateWindow();
-    QApplication::setActiveWindow(ui::Password);
     ASSERT_TRUE(QTest::qWaitForWindowActive(ui::Password));
     // A window holding the pointer must give it up to the box.
     ui::Password->grabMouse();

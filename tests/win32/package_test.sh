@@ -39,8 +39,9 @@ check_zip() {
         fail "quillet.exe's resources are not as Windows needs them"
 }
 
+# Without TMPDIR, which makes Wine 10 crash as it starts.
 in_wine() {
-    env WINEPREFIX="$WINE_PREFIX" WINEDEBUG=-all DISPLAY="$DISPLAY" \
+    env -u TMPDIR WINEPREFIX="$WINE_PREFIX" WINEDEBUG=-all DISPLAY="$DISPLAY" \
         WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" "$@"
 }
 
