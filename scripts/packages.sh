@@ -28,9 +28,10 @@ PACKAGE_PACKAGES=(build-essential dpkg-dev debhelper cmake pkg-config qt6-base-d
 # Wayland compositor with Qt's Wayland plugin for the window's app id.
 TEST_PACKAGES+=(desktop-file-utils appstream groff-base man-db libglib2.0-bin weston
                 qt6-wayland)
-# The checker of the package, and the tool that makes the clean Debian root
-# that the package is tried in.
-PACKAGE_TEST_PACKAGES=(lintian mmdebstrap)
+# The checker of the package, and the tool that makes the clean Debian roots
+# that the package is tried in, with mount for their /proc and /dev when it
+# makes them as root (Debian 13 no longer installs mount on every system).
+PACKAGE_TEST_PACKAGES=(lintian mmdebstrap mount)
 
 # Another installer (unattended upgrades on a fresh desktop, say) may hold
 # the dpkg lock: wait for it a few minutes rather than fail at once.
