@@ -42,6 +42,20 @@ explain() {
 }
 
 failures=0 compared=0
+# Neither build's folder may show in what it installed (the binary above all;
+# the debugging symbols are compressed, so there the comparison below tells).
+for pair in "$source_dir:$debs" "$other:$other/build/deb"; do
+    # package.sh builds in build/package.
+    folder=${pair%%:*}/build/package
+    for deb in "${pair#*:}"/*.deb; do
+        rm -rf "$work/x" && dpkg-deb -x "$deb" "$work/x"
+        if grep -rlaF "$folder" "$work/x" >"$work/leaks"; then
+            echo "FAIL: $(basename "$deb") names the folder it was built in, $folder, in:" >&2
+            sed "s|^$work/x||; s|^|  |" "$work/leaks" >&2
+            failures=$((failures + 1))
+        fi
+    done
+done
 for a in "$debs"/*.deb; do
     b="$other/build/deb/$(basename "$a")"
     if [ ! -f "$b" ]; then
