@@ -129,11 +129,11 @@ in_root() {
 }
 
 # run_lintian NAME COMMAND...: no error and no warning, and says which tags
-# it printed (none, at best).
+# it printed, down to the pedantic ones (none, at best).
 run_lintian() {
     local name=$1 tags
     shift
-    tags=$("$@" --fail-on error,warning 2>&1) || {
+    tags=$("$@" --display-info --pedantic --fail-on error,warning 2>&1) || {
         echo "FAIL: $name:" >&2
         echo "$tags" >&2
         return 1
