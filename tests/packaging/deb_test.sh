@@ -225,9 +225,11 @@ for release in "${releases[@]}"; do
     lint=lintian
     [ "$release" != "$host" ] || lint=no-lintian
     echo "a clean $release root ($mode mode), from $archive"
+    root_started=$SECONDS
     TMPDIR=$work mmdebstrap --quiet --mode="$mode" --variant=minbase "$release" /dev/null \
         "$sources" \
         --customize-hook="copy-in ${copied[*]} /tmp" \
         --customize-hook="bash $here/deb_test.sh --in-root \"\$1\" $display $lint ${inside[*]}"
+    echo "$release: passed in $((SECONDS - root_started)) s"
 done
 echo "package test passed on ${releases[*]} in $((SECONDS - started)) s"
