@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Tries the Debian package the way a person on a fresh Debian machine gets
-# it: lintian first, then, in a clean minbase root made by mmdebstrap for
-# each release the package is for, what the README tells a user to type:
-# `apt install ./quillet_....deb`; `quillet` is started from PATH on a
-# virtual display, shows its window and creates its file; `apt remove
-# quillet` takes the program away and `apt purge quillet` every file of the
-# package. A package built on Debian 12 is for 12 and for 13 (users of 13
-# install it too), one built on 13 for 13 alone (it needs 13's C library and
-# Qt). lintian runs on the machine, and again inside the root of each other
-# release, after the purge. Needs root and Debian's mirror.
+# it: lintian first (on the package and the -dbgsym package beside it),
+# then, in a clean minbase root made by mmdebstrap for each release the
+# package is for, what the README tells a user to type: `apt install
+# ./quillet_....deb`; `quillet` is started from PATH on a virtual display,
+# shows its window and creates its file; `apt remove quillet` takes every
+# file of the package away, and so does `apt purge quillet` after a second
+# install. A package built on Debian 12 is for 12 and for 13 (users of 13
+# install it too), one built on 13 for 13 alone (it needs Qt 6.8, whose
+# core library 12 does not have). lintian runs on the machine, and again
+# inside the root of each other release, after the purge. Needs root and
+# Debian's mirror.
 # Usage: deb_test.sh PACKAGE.deb
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
