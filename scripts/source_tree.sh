@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the packaging scripts: copies the source tree, as a fresh clone
 # of it would hold it, to another folder.
 

@@ -68,8 +68,12 @@ for a in "$debs"/*.deb; do
     fi
     compared=$((compared + 1))
 done
-extra=$(cd "$other/build/deb" && ls | grep -vxF -f <(cd "$debs" && ls) || true)
-[ -z "$extra" ] || { echo "FAIL: only the second build made: $extra" >&2; failures=$((failures + 1)); }
+for b in "$other"/build/deb/*.deb; do
+    [ -f "$debs/$(basename "$b")" ] || {
+        echo "FAIL: only the second build made $(basename "$b")" >&2
+        failures=$((failures + 1))
+    }
+done
 ((compared > 0)) || { echo "FAIL: no package in $debs" >&2; exit 1; }
 ((failures == 0)) || exit 1
 echo "reproducible: $compared package(s) built twice, in $source_dir and in $other, are byte-identical"
