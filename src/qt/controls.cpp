@@ -2,6 +2,7 @@
 
 #include "platform/ansi_codec.h"
 #include "platform/text_file.h"
+#include "qt/kept_text.h"
 #include "qt/long_text.h"
 
 #include <QCheckBox>
@@ -18,7 +19,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcutEvent>
-#include <QValidator>
 #include <QWindow>
 #include <algorithm>
 
@@ -30,23 +30,6 @@ static void RegisterIcons() {
 
 namespace ui {
 namespace {
-
-// Turns every character the code page cannot hold into "?", as it is typed
-// or pasted, so that a field's length in characters is its length in bytes.
-class AnsiValidator final : public QValidator {
-public:
-    using QValidator::QValidator;
-
-    State validate(QString& input, int& position) const override {
-        const QString fitted = ToDisplay(FromDisplay(input));
-        if (fitted != input) {
-            // A surrogate pair shrinks to one "?": keep the cursor behind it.
-            position = static_cast<int>(ToDisplay(FromDisplay(input.left(position))).size());
-            input = fitted;
-        }
-        return Acceptable;
-    }
-};
 
 // Qt inserts the text of an Alt chord that no access letter claimed; the
 // designed edit fields type nothing for it.
@@ -229,7 +212,7 @@ QLineEdit* AddEdit(QWidget* parent, const char* name, int left, int top, int wid
     // a load takes; Qt's text layout crashes on a field about sixteen
     // times longer, which a paste could otherwise reach.
     edit->setMaxLength(static_cast<int>(platform::kTextFileSizeLimit));
-    edit->setValidator(new AnsiValidator(edit));
+    KeepOnlyWhatTheFileKeeps(edit);
     edit->installEventFilter(new AltTypesNothing(edit));
     KeepLongTextsCheap(edit);
     return Place(edit, name, QRect(left, top, width, height));
@@ -287,7 +270,7 @@ void CentreOnScreen(QWidget* window) {
 void SetFieldText(QLineEdit* field, const std::string& ansi) {
     const QString text = ToDisplay(ansi);
     if (field->text() != text) {
-        field->setText(text);
+        SetTextFromCode(field, text);
     }
 }
 
