@@ -4,6 +4,7 @@
 #include "win32/controls.h"
 #include "win32/dpi.h"
 #include "win32/form_builder.h"
+#include "win32/kept_text.h"
 
 #include <algorithm>
 #include <cassert>
@@ -84,6 +85,12 @@ bool Form::Create(const forms::Form& form, DWORD style, DWORD exStyle, HWND owne
     }
     SetControlName(hwnd_, form.name);
     controls_ = BuildControls(hwnd_, form, dpi_);
+    // Every field takes from the user only what the record file keeps.
+    for (size_t i = 0; i < controls_.size(); ++i) {
+        if (form.controls[i].kind == forms::Kind::Edit) {
+            Subclass(controls_[i]);
+        }
+    }
     Forms().push_back(this);
     return true;
 }
@@ -104,22 +111,37 @@ LRESULT CALLBACK Form::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
 }
 
 LRESULT CALLBACK Form::FieldProcedure(HWND field, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* form = reinterpret_cast<Form*>(GetWindowLongPtrA(GetParent(field), GWLP_USERDATA));
+    auto* form = reinterpret_cast<Form*>(GetWindowLongPtrW(GetParent(field), GWLP_USERDATA));
     if (message == WM_MOUSEMOVE && form != nullptr) {
         form->Fire(GetDlgCtrlID(field), forms::Event::PointerMove);
     }
     // Each field keeps the procedure it had before.
     auto* original = reinterpret_cast<WNDPROC>(GetPropA(field, kOriginalProcedure));
-    const LRESULT result = CallWindowProcA(original != nullptr ? original : DefWindowProcA, field,
-                                           message, wParam, lParam);
+    const LRESULT result = original != nullptr
+                               ? KeptTextProcedure(field, message, wParam, lParam, original)
+                               : DefWindowProcW(field, message, wParam, lParam);
     // Ctrl+C and Ctrl+X arrive here as WM_COPY and WM_CUT too.
     if ((message == WM_COPY || message == WM_CUT) && KeepsCopiesPrivate(field)) {
         MarkClipboardPrivate(field);
+    }
+    if (message == WM_KILLFOCUS) {
+        HideRefusalTip();
     }
     if (message == WM_NCDESTROY) {
         RemovePropA(field, kOriginalProcedure);
     }
     return result;
+}
+
+void Form::Subclass(HWND field) {
+    if (GetPropA(field, kOriginalProcedure) != nullptr) {
+        return;
+    }
+    // A Unicode procedure: the field then gets typed characters as they
+    // are, where an ANSI one gets the code page's best fit ("l" for "ł").
+    SetPropA(field, kOriginalProcedure,
+             reinterpret_cast<HANDLE>(SetWindowLongPtrW(
+                 field, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Form::FieldProcedure))));
 }
 
 int Form::ControlId(const std::string& name) const {
@@ -134,12 +156,7 @@ void Form::BindEvent(const std::string& target, forms::Event event, std::functio
         return;
     }
     if (event == forms::Event::PointerMove && id != 0) {
-        HWND field = Control(id - kFirstControlId);
-        if (GetPropA(field, kOriginalProcedure) == nullptr) {
-            SetPropA(field, kOriginalProcedure,
-                     reinterpret_cast<HANDLE>(SetWindowLongPtrA(
-                         field, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Form::FieldProcedure))));
-        }
+        Subclass(Control(id - kFirstControlId));
     }
     handlers_.emplace(std::pair{id, event}, std::move(handler));
 }
@@ -263,12 +280,12 @@ void Form::Hide() {
 
 void DispatchLoopMessage(MSG& message) {
     for (Form* form : Forms()) {
-        if (IsDialogMessageA(form->Handle(), &message)) {
+        if (IsDialogMessageW(form->Handle(), &message)) {
             return;
         }
     }
     TranslateMessage(&message);
-    DispatchMessageA(&message);
+    DispatchMessageW(&message);
 }
 
 } // namespace win32

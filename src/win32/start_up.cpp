@@ -51,7 +51,7 @@ int RunQuillet() {
         return 1;
     }
     MSG message{};
-    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         DispatchLoopMessage(message);
     }
     EndNow();
