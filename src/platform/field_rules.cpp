@@ -119,4 +119,25 @@ bool EndsInSeparatorStart(std::string_view ansi) {
     return ansi.size() >= 2 && ansi.substr(ansi.size() - 2) == "|~";
 }
 
+std::optional<std::string> WhyNotKept(std::string_view ansi) {
+    // One pass: a save of the largest file should cost little more than
+    // its write.
+    for (size_t at = ansi.find_first_of("\r\x1A|"); at != std::string_view::npos;
+         at = ansi.find_first_of("\r\x1A|", at + 1)) {
+        if (ansi[at] == '\r') {
+            return "holds a line break";
+        }
+        if (ansi[at] == '\x1A') {
+            return "holds Ctrl+Z";
+        }
+        if (ansi.substr(at, 3) == "|~|") {
+            return "holds \"|~|\"";
+        }
+    }
+    if (EndsInSeparatorStart(ansi)) {
+        return "ends in \"|~\"";
+    }
+    return std::nullopt;
+}
+
 } // namespace platform

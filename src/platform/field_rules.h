@@ -29,4 +29,9 @@ std::u16string RefusalTip(const Refusal& refusal);
 // record file and loses those two characters at the next load.
 bool EndsInSeparatorStart(std::string_view ansi);
 
+// Why the record file would not give `ansi` back as it is (a CR, Ctrl-Z
+// or "|~|" in it, or "|~" at its end), as words that follow the field's
+// name; none when it would.
+std::optional<std::string> WhyNotKept(std::string_view ansi);
+
 } // namespace platform

@@ -2,6 +2,7 @@
 
 #include "platform/io_error.h"
 #include "platform/text_file.h"
+#include "store/unkept_text.h"
 
 #include <cstdint>
 
@@ -197,6 +198,9 @@ void SaveRecordFile(EntryTable& table) {
     if (table.MaskFlag()) {
         table.RestorePlainPasswords();
     }
+    // What the next load would not give back is refused before anything
+    // is written: the file stays as it was.
+    RefuseTextsTheFileCannotKeep(table);
     const std::string content = FormatRecordFile(table);
     // A file that the next start would refuse is not written; every file
     // that a load takes passes.

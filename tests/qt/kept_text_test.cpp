@@ -1,4 +1,5 @@
 #include "forms/commands.h"
+#include "platform/guard.h"
 #include "qt/controls.h"
 #include "qt/kept_text.h"
 #include "record_text.h"
@@ -150,5 +151,34 @@ INSTANTIATE_TEST_SUITE_P(
                  u"z",
                  "\x81\x8D\x8F\x90\x9Dz", false}),
     [](const ::testing::TestParamInfo<EditCase>& row) { return std::string(row.param.name); });
+
+} // namespace
+
+namespace {
+
+using KeptTextSaveTest = WindowFixture;
+
+// "|~" at the end of a text is fine while it is typed, but the separator
+// that follows it in the file would take it at the next load: the save says
+// so, names the field and writes nothing.
+TEST_F(KeptTextSaveTest, TextEndingInHalfASeparatorIsNotSaved) {
+    const std::string old = RecordText(
+        "FALSE", {"mail|~|me|~|pw1|~|;", kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow});
+    Start(old);
+    QLineEdit* field = Field("Password", 2);
+    field->setFocus();
+    QTest::keyClicks(field, "p@ss|~");
+    EXPECT_EQ(field->text(), "p@ss|~");
+    platform::RunGuarded([this] { forms::Save1Click(Main()); });
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_EQ(reported[0], "Nothing was saved: the password in row 2 ends in \"|~\", which "
+                           "Password.Txt cannot keep");
+    EXPECT_EQ(FileBytes(), old);
+    QTest::keyClicks(field, "x");
+    platform::RunGuarded([this] { forms::Save1Click(Main()); });
+    EXPECT_EQ(reported.size(), 1u);
+    EXPECT_EQ(FileBytes(), RecordText("FALSE", {"mail|~|me|~|pw1|~|;", Row("p@ss|~x"), kEmptyRow,
+                                                kEmptyRow, kEmptyRow, kEmptyRow}));
+}
 
 } // namespace
