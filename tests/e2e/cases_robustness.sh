@@ -243,3 +243,29 @@ case_primary_follows_mask() {
     expect_exit_code 0
     ! primary_is s3cret || fail "the primary selection still holds the password after the end"
 }
+
+# What the record file cannot keep is refused as it comes, never changed:
+# typed Polish and Cyrillic letters (each refused with a beep and a tip;
+# an ANSI window would get "l" for "ł"), a pasted line break, a typed
+# separator. Only what the code page holds is saved.
+case_refused_characters() {
+    write_lines "$file" FALSE "$EMPTY_ROW" "$EMPTY_ROW" "$EMPTY_ROW" "$EMPTY_ROW" "$EMPTY_ROW" \
+        "$EMPTY_ROW"
+    start_display
+    start_quillet
+    wait_main_window
+    click_at "${PASSWORD1[@]}"
+    type_text 'łódź-Пароль'
+    expect_focused_text 'ód-' "Password1 after typing łódź-Пароль"
+    printf 'one\ntwo' | x xclip -selection clipboard -i
+    keys End ctrl+v
+    expect_focused_text 'ód-' "Password1 after pasting two lines"
+    keys End
+    type_text '|~|x'
+    expect_focused_text 'ód-|~x' "Password1 after typing |~|x"
+    write_lines "$expected" FALSE "|~||~|$(printf '\xf3')d-|~x|~|;" "$EMPTY_ROW" "$EMPTY_ROW" \
+        "$EMPTY_ROW" "$EMPTY_ROW" "$EMPTY_ROW"
+    save_until_file_is "$expected"
+    close_main_window
+    expect_exit_code 0
+}
