@@ -40,11 +40,11 @@ public:
         return Acceptable;
     }
 
-    // Whether `text` could be dropped at `position` (a drop that is refused
-    // must not even move the cursor).
-    bool Refuses(const QString& text, int position) const {
+    // Whether `text` put in place of `length` characters at `position` must
+    // be refused; cues it if so.
+    bool Refuses(const QString& text, int position, int length = 0) const {
         QString after = held_;
-        after.insert(position, text);
+        after.replace(position, length, text);
         if (const auto refusal = platform::RefuseEdit(View(held_), View(after))) {
             CueRefusal(field_, QString::fromStdU16String(platform::RefusalTip(*refusal)));
             return true;
@@ -120,6 +120,17 @@ void SetTextFromCode(QLineEdit* field, const QString& text) {
     } else {
         field->setText(text);
     }
+}
+
+bool RefusesInsertion(QLineEdit* field, const QString& text) {
+    KeptTextValidator* validator = ValidatorOf(field);
+    if (validator == nullptr) {
+        return false;
+    }
+    return field->hasSelectedText()
+               ? validator->Refuses(text, field->selectionStart(),
+                                    static_cast<int>(field->selectedText().size()))
+               : validator->Refuses(text, field->cursorPosition());
 }
 
 void CueRefusal(QWidget* field, const QString& tip) {

@@ -13,6 +13,11 @@ namespace ui {
 // beep and a tip at the field naming what cannot be kept.
 void KeepOnlyWhatTheFileKeeps(QLineEdit* field);
 
+// Whether putting `text` in place of the selection must be refused (and
+// cued): for an insertion that is cut before Qt sees it, which is refused
+// whole.
+bool RefusesInsertion(QLineEdit* field, const QString& text);
+
 // A text from code (a load, the mask) is never refused.
 void SetTextFromCode(QLineEdit* field, const QString& text);
 

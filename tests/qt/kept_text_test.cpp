@@ -7,8 +7,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QInputMethodEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QTest>
 #include <QToolTip>
@@ -179,6 +181,53 @@ TEST_F(KeptTextSaveTest, TextEndingInHalfASeparatorIsNotSaved) {
     EXPECT_EQ(reported.size(), 1u);
     EXPECT_EQ(FileBytes(), RecordText("FALSE", {"mail|~|me|~|pw1|~|;", Row("p@ss|~x"), kEmptyRow,
                                                 kEmptyRow, kEmptyRow, kEmptyRow}));
+}
+
+} // namespace
+
+namespace {
+
+class KeptTextPasteTest : public WindowFixture {
+protected:
+    void SetUp() override {
+        WindowFixture::SetUp();
+        Start();
+        Main().activateWindow();
+        QApplication::setActiveWindow(&Main());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&Main()));
+    }
+};
+
+// Paste on the field's own menu, and a paste cut to the room left before Qt
+// sees it: what cannot be kept refuses it whole, also past the cut.
+TEST_F(KeptTextPasteTest, MenuPasteAndCutPasteAreRefusedWhole) {
+    QLineEdit* field = Field("Service", 3);
+    field->setFocus();
+    field->setMaxLength(8);
+    for (const bool byMenu : {true, false}) {
+        SCOPED_TRACE(byMenu ? "by the menu" : "cut to fit");
+        ui::SetFieldText(field, "ab");
+        QApplication::clipboard()->setText(
+            QString::fromStdU16String(byMenu ? u"cł" : u"0123456789ł"));
+        const int cues = ui::RefusalCues();
+        if (byMenu) {
+            QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                        field->mapToGlobal(QPoint(5, 5)));
+            QApplication::sendEvent(field, &menuEvent);
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            for (QAction* action : menu->actions()) {
+                if (action->text().startsWith(QLineEdit::tr("&Paste"))) {
+                    action->trigger();
+                }
+            }
+            menu->close();
+        } else {
+            QTest::keySequence(field, QKeySequence::Paste);
+        }
+        EXPECT_EQ(field->text(), "ab");
+        EXPECT_GT(ui::RefusalCues(), cues);
+    }
 }
 
 } // namespace
