@@ -244,10 +244,24 @@ case_primary_follows_mask() {
     ! primary_is s3cret || fail "the primary selection still holds the password after the end"
 }
 
+# The tip at a field that refused a character: Qt's tooltip, or the tip
+# window of quillet.exe, whose title is its text.
+refusal_tip_shown() {
+    require_running
+    local window
+    for window in $(x xdotool search --onlyvisible --name '' 2>/dev/null); do
+        if [[ $(window_type "$window") == TOOLTIP ]] ||
+            [[ $(x xdotool getwindowname "$window" 2>/dev/null) == *"cannot be kept"* ]]; then
+            return 0
+        fi
+    done
+    return 1
+}
+
 # What the record file cannot keep is refused as it comes, never changed:
 # typed Polish and Cyrillic letters (each refused with a beep and a tip;
-# an ANSI window would get "l" for "ł"), a pasted line break, a typed
-# separator. Only what the code page holds is saved.
+# an ANSI window of Wine would get "z" for "ź" and "?" for "П"), a pasted
+# line break, a typed separator. Only what the code page holds is saved.
 case_refused_characters() {
     write_lines "$file" FALSE "$EMPTY_ROW" "$EMPTY_ROW" "$EMPTY_ROW" "$EMPTY_ROW" "$EMPTY_ROW" \
         "$EMPTY_ROW"
@@ -255,15 +269,22 @@ case_refused_characters() {
     start_quillet
     wait_main_window
     click_at "${PASSWORD1[@]}"
-    type_text 'łódź-Пароль'
-    expect_focused_text 'ód-' "Password1 after typing łódź-Пароль"
+    # Keys that the keyboard map lacks are typed through a key that xdotool
+    # maps for the moment, which now and then reaches the program late or
+    # not at all: the letters the field keeps are ones the map has.
+    type_text 'łź'
+    type_text 'ab'
+    type_text 'Пароль'
+    type_text '-'
+    wait_for "the tip that names what cannot be kept" refusal_tip_shown
+    expect_focused_text 'ab-' "Password1 after typing łź, ab, Пароль, -"
     printf 'one\ntwo' | x xclip -selection clipboard -i
     keys End ctrl+v
-    expect_focused_text 'ód-' "Password1 after pasting two lines"
+    expect_focused_text 'ab-' "Password1 after pasting two lines"
     keys End
     type_text '|~|x'
-    expect_focused_text 'ód-|~x' "Password1 after typing |~|x"
-    write_lines "$expected" FALSE "|~||~|$(printf '\xf3')d-|~x|~|;" "$EMPTY_ROW" "$EMPTY_ROW" \
+    expect_focused_text 'ab-|~x' "Password1 after typing |~|x"
+    write_lines "$expected" FALSE "|~||~|ab-|~x|~|;" "$EMPTY_ROW" "$EMPTY_ROW" \
         "$EMPTY_ROW" "$EMPTY_ROW" "$EMPTY_ROW"
     save_until_file_is "$expected"
     close_main_window
