@@ -4,6 +4,7 @@
 #include "win32/controls.h"
 #include "win32/dpi.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace win32 {
@@ -254,6 +255,8 @@ LRESULT KeptTextProcedure(HWND field, UINT message, WPARAM wParam, LPARAM lParam
         if (RefuseInsertion(field, *inserted)) {
             return 0;
         }
+        // Judged already: the EDIT puts it in place of the selection.
+        return CallWindowProcW(original, field, message, wParam, lParam);
     }
     if (!MayChangeText(message, wParam)) {
         return CallWindowProcW(original, field, message, wParam, lParam);

@@ -231,3 +231,28 @@ TEST_F(KeptTextPasteTest, MenuPasteAndCutPasteAreRefusedWhole) {
 }
 
 } // namespace
+
+namespace {
+
+using KeptTextUndoTest = WindowFixture;
+
+// Undo goes back to a text the field held, a loaded one with its LF too,
+// without a cue.
+TEST_F(KeptTextUndoTest, UndoBringsBackALoadedText) {
+    Start(
+        RecordText("FALSE", {Row("a\nb"), kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow}));
+    QLineEdit* field = Field("Password", 1);
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, "x");
+    ASSERT_EQ(field->text(), "x");
+    const int cues = ui::RefusalCues();
+    QTest::keySequence(field, QKeySequence::Undo);
+    EXPECT_EQ(field->text(), "a\nb");
+    EXPECT_EQ(ui::RefusalCues(), cues);
+    QTest::keySequence(field, QKeySequence::Redo);
+    EXPECT_EQ(field->text(), "x");
+    EXPECT_EQ(ui::RefusalCues(), cues);
+}
+
+} // namespace

@@ -194,3 +194,27 @@ TEST(AnsiWindow, GetsTheCodePagesStandIn) {
 }
 
 } // namespace
+
+namespace {
+
+using KeptTextUndoTest = Win32WindowTest;
+
+// Ctrl+Z goes back to a text the field held, a loaded one with its LF too,
+// without a cue.
+TEST_F(KeptTextUndoTest, UndoBringsBackALoadedText) {
+    Start(
+        RecordText("FALSE", {Row("a\nb"), kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow}));
+    HWND field = Find("Password1");
+    SetFocus(field);
+    SendMessageW(field, EM_SETSEL, 0, -1);
+    PostMessageW(field, WM_CHAR, 'x', 1);
+    Pump();
+    ASSERT_EQ(win32::TextOf(field), "x");
+    const int cues = win32::RefusalCues();
+    PostMessageW(field, WM_CHAR, 0x1A, 1);
+    Pump();
+    EXPECT_EQ(win32::TextOf(field), "a\nb");
+    EXPECT_EQ(win32::RefusalCues(), cues);
+}
+
+} // namespace
