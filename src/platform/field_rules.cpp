@@ -94,9 +94,13 @@ std::optional<Refusal> RefuseEdit(std::u16string_view before, std::u16string_vie
     return std::nullopt;
 }
 
-std::u16string RefusalTip(const Refusal& refusal) {
+std::u16string RefusalTip(const Refusal& refusal, bool secret) {
     switch (refusal.kind) {
     case Refusal::Kind::Character: {
+        if (secret) {
+            return u"This character cannot be kept: Password.Txt holds only Western European "
+                   u"(Windows-1252) characters.";
+        }
         std::u16string tip = u"\"";
         AppendCodePoint(tip, refusal.character);
         char code[16];

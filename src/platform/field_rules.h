@@ -22,8 +22,10 @@ struct Refusal {
 // refused, and why. Texts are UTF-16, as the toolkits hand them over.
 std::optional<Refusal> RefuseEdit(std::u16string_view before, std::u16string_view after);
 
-// The short tip shown at the field with the beep.
-std::u16string RefusalTip(const Refusal& refusal);
+// The short tip shown at the field with the beep. At a password field
+// (`secret`) it does not show the refused character: whoever looks on
+// would learn a letter of the password the user meant to type.
+std::u16string RefusalTip(const Refusal& refusal, bool secret = false);
 
 // A text that ends in "|~" runs into the separator that follows it in the
 // record file and loses those two characters at the next load.

@@ -15,6 +15,12 @@ namespace ui {
 namespace {
 
 int cues = 0;
+constexpr const char* kSecretProperty = "quilletSecret";
+
+QString TipFor(const QLineEdit* field, const platform::Refusal& refusal) {
+    return QString::fromStdU16String(
+        platform::RefusalTip(refusal, field->property(kSecretProperty).toBool()));
+}
 
 std::u16string_view View(const QString& text) {
     return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size())};
@@ -34,7 +40,7 @@ public:
             return Acceptable;
         }
         if (const auto refusal = platform::RefuseEdit(View(held_), View(input))) {
-            CueRefusal(field_, QString::fromStdU16String(platform::RefusalTip(*refusal)));
+            CueRefusal(field_, TipFor(field_, *refusal));
             return Invalid;
         }
         return Acceptable;
@@ -46,7 +52,7 @@ public:
         QString after = held_;
         after.replace(position, length, text);
         if (const auto refusal = platform::RefuseEdit(View(held_), View(after))) {
-            CueRefusal(field_, QString::fromStdU16String(platform::RefusalTip(*refusal)));
+            CueRefusal(field_, TipFor(field_, *refusal));
             return true;
         }
         return false;
@@ -112,6 +118,10 @@ private:
 void KeepOnlyWhatTheFileKeeps(QLineEdit* field) {
     field->setValidator(new KeptTextValidator(field));
     field->installEventFilter(new KeptTextFilter(field));
+}
+
+void KeepRefusalsPrivate(QLineEdit* field) {
+    field->setProperty(kSecretProperty, true);
 }
 
 void SetTextFromCode(QLineEdit* field, const QString& text) {

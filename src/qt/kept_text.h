@@ -18,6 +18,9 @@ void KeepOnlyWhatTheFileKeeps(QLineEdit* field);
 // whole.
 bool RefusesInsertion(QLineEdit* field, const QString& text);
 
+// The field holds a password: its tips do not show the refused character.
+void KeepRefusalsPrivate(QLineEdit* field);
+
 // A text from code (a load, the mask) is never refused.
 void SetTextFromCode(QLineEdit* field, const QString& text);
 

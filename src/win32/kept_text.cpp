@@ -29,6 +29,12 @@ bool IsLowSurrogate(char16_t c) {
     return c >= 0xDC00 && c <= 0xDFFF;
 }
 
+// A password field's tip does not show the refused character; the
+// password fields are the ones whose copies are kept private.
+std::u16string TipFor(HWND field, const platform::Refusal& refusal) {
+    return platform::RefusalTip(refusal, KeepsCopiesPrivate(field));
+}
+
 std::u16string TextOfField(HWND field) {
     const int length = GetWindowTextLengthW(field);
     std::u16string text(static_cast<size_t>(length) + 1, u'\0');
@@ -86,7 +92,7 @@ bool RefuseInsertion(HWND field, const std::u16string& inserted) {
     const auto refusal =
         platform::RefuseEdit(before, Replaced(before, SelectionOf(field), inserted));
     if (refusal) {
-        CueRefusal(field, platform::RefusalTip(*refusal));
+        CueRefusal(field, TipFor(field, *refusal));
     }
     return refusal.has_value();
 }
@@ -272,7 +278,7 @@ LRESULT KeptTextProcedure(HWND field, UINT message, WPARAM wParam, LPARAM lParam
         if (const auto refusal = platform::RefuseEdit(before, after)) {
             SetWindowTextW(field, reinterpret_cast<LPCWSTR>(before.c_str()));
             SendMessageW(field, EM_SETSEL, selection.start, static_cast<LPARAM>(selection.end));
-            CueRefusal(field, platform::RefusalTip(*refusal));
+            CueRefusal(field, TipFor(field, *refusal));
         }
     }
     return result;

@@ -65,6 +65,12 @@ TEST(FieldRuleTip, NamesWhatCannotBeKept) {
               std::u16string::npos);
 }
 
+TEST(FieldRuleTip, AtAPasswordFieldShowsNoCharacter) {
+    const std::u16string tip = platform::RefusalTip(*RefuseEdit(u"", u"ł"), true);
+    EXPECT_EQ(tip.find(u'ł'), std::u16string::npos);
+    EXPECT_NE(tip.find(u"Windows-1252"), std::u16string::npos);
+}
+
 TEST(FieldRuleTip, TextRunningIntoTheSeparator) {
     EXPECT_TRUE(platform::EndsInSeparatorStart("p@ss|~"));
     EXPECT_TRUE(platform::EndsInSeparatorStart("|~"));

@@ -256,3 +256,25 @@ TEST_F(KeptTextUndoTest, UndoBringsBackALoadedText) {
 }
 
 } // namespace
+
+namespace {
+
+using KeptTextTipTest = WindowFixture;
+
+// The tip names the refused character, except at a password field, where
+// an onlooker would learn a letter of the password meant.
+TEST_F(KeptTextTipTest, NamesTheCharacterExceptAtAPasswordField) {
+    Start();
+    for (const char* name : {"Service1", "Name1", "Password1"}) {
+        SCOPED_TRACE(name);
+        auto* field = Find<QLineEdit>(name);
+        field->setFocus();
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromStdU16String(u"ł"));
+        QApplication::sendEvent(field, &press);
+        EXPECT_TRUE(field->text().isEmpty());
+        EXPECT_EQ(QToolTip::text().contains(QString::fromStdU16String(u"ł")),
+                  std::string(name) != "Password1");
+    }
+}
+
+} // namespace
