@@ -218,3 +218,24 @@ TEST_F(KeptTextUndoTest, UndoBringsBackALoadedText) {
 }
 
 } // namespace
+
+namespace {
+
+using KeptTextTipTest = Win32WindowTest;
+
+// The tip names the refused character, except at a password field, where
+// an onlooker would learn a letter of the password meant.
+TEST_F(KeptTextTipTest, NamesTheCharacterExceptAtAPasswordField) {
+    Start();
+    for (const char* name : {"Service1", "Name1", "Password1"}) {
+        SCOPED_TRACE(name);
+        HWND field = Find(name);
+        SetFocus(field);
+        PostMessageW(field, WM_CHAR, u'ł', 1);
+        Pump();
+        EXPECT_EQ(win32::TextOf(field), "");
+        EXPECT_EQ(TipText().find(u'ł') != std::u16string::npos, std::string(name) != "Password1");
+    }
+}
+
+} // namespace
