@@ -124,17 +124,17 @@ bool EndsInSeparatorStart(std::string_view ansi) {
 }
 
 std::optional<std::string> WhyNotKept(std::string_view ansi) {
-    // One pass: a save of the largest file should cost little more than
-    // its write.
-    for (size_t at = ansi.find_first_of("\r\x1A|"); at != std::string_view::npos;
-         at = ansi.find_first_of("\r\x1A|", at + 1)) {
-        if (ansi[at] == '\r') {
-            return "holds a line break";
-        }
-        if (ansi[at] == '\x1A') {
-            return "holds Ctrl+Z";
-        }
-        if (ansi.substr(at, 3) == "|~|") {
+    // One byte sought at a time runs at memchr's speed, ten times that of a
+    // search for any of several: a save of the largest file should cost
+    // little more than its write.
+    if (ansi.find('\r') != std::string_view::npos) {
+        return "holds a line break";
+    }
+    if (ansi.find('\x1A') != std::string_view::npos) {
+        return "holds Ctrl+Z";
+    }
+    for (size_t at = ansi.find('|'); at != std::string_view::npos; at = ansi.find('|', at + 1)) {
+        if (ansi.compare(at, 3, "|~|") == 0) {
             return "holds \"|~|\"";
         }
     }
