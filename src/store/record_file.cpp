@@ -140,7 +140,7 @@ RowLine RowLineOf(const EntryTable& table, int row) {
 
 std::string FormatRowLine(const RowLine& row) {
     std::string line;
-    line.reserve(SavedSize(row) - kLineEnd.size());
+    line.reserve(static_cast<size_t>(SavedSize(row) - kLineEnd.size()));
     AppendRowLine(line, row);
     return line;
 }
