@@ -77,10 +77,10 @@ int CreateTemporary(FileSystem& fs, const std::string& target, std::string* name
 
 // Where the folder refuses what the safe replace needs (the temporary file,
 // or its rename over the target) but the file itself may be written, the
-// save rewrites it in place, as the old program's own save did and as
-// QSaveFile's direct-write fallback does: write from the start, cut to the
-// new length, sync. A crash part-way can leave a torn file; the README says
-// so. `refused` is the folder's errno, raised where the file cannot be
+// save rewrites it in place, as a save that opens the file for writing
+// does and as QSaveFile's direct-write fallback does: write from the start,
+// cut to the new length, sync. A crash part-way can leave a torn file; the
+// README says so. `refused` is the folder's errno, raised where the file cannot be
 // written either. The rules of the safe replace still hold: no link is
 // followed, only a regular file of ours or of the folder's owner is
 // written, and a file with a second name is refused, for that name may be

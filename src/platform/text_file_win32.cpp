@@ -138,9 +138,9 @@ DWORD MoveReplacing(Win32FileSystem& fs, const std::string& from, const std::str
 
 // Where the safe replace cannot be made (the folder refuses the temporary
 // file, or open handles on the target keep refusing the move) but the file
-// itself may be written, the save rewrites it in place, as the old
-// program's own save did and as QSaveFile's direct-write fallback does:
-// write from the start, cut to the new length, flush. A crash part-way can
+// itself may be written, the save rewrites it in place, as a save that
+// opens the file for writing does and as QSaveFile's direct-write fallback
+// does: write from the start, cut to the new length, flush. A crash part-way can
 // leave a torn file; the README says so. The file keeps its own DACL and
 // attributes. `refused` is the code of what was refused; a sharing
 // violation is reported as such, and a file with a second name is not
