@@ -2,6 +2,7 @@
 
 #include "platform/ansi_codec.h"
 #include "platform/text_file.h"
+#include "qt/copied_password.h"
 #include "qt/long_text.h"
 
 #include <QCheckBox>
@@ -279,6 +280,9 @@ void KeepCopiesOutOfHistory(QLineEdit* field) {
             marked->setText(data->text());
             marked->setData(kHint, QByteArrayLiteral("secret"));
             clipboard->setMimeData(marked, mode);
+            if (mode == QClipboard::Clipboard) {
+                ForgetCopiedPasswordLater(marked);
+            }
         });
 }
 
