@@ -2,6 +2,7 @@
 
 #include "platform/guard.h"
 #include "win32/controls.h"
+#include "win32/copied_password.h"
 #include "win32/dpi.h"
 #include "win32/form_builder.h"
 
@@ -108,13 +109,20 @@ LRESULT CALLBACK Form::FieldProcedure(HWND field, UINT message, WPARAM wParam, L
     if (message == WM_MOUSEMOVE && form != nullptr) {
         form->Fire(GetDlgCtrlID(field), forms::Event::PointerMove);
     }
+    // A copy comes by WM_COPY, WM_CUT, Ctrl+Insert, Shift+Delete or the
+    // context menu, some of which the control handles without a message of
+    // its own: a copy is the clipboard changing while the field handles a
+    // message, to end up the field's.
+    const bool keepsPrivate = KeepsCopiesPrivate(field);
+    const DWORD clipboardBefore = keepsPrivate ? GetClipboardSequenceNumber() : 0;
     // Each field keeps the procedure it had before.
     auto* original = reinterpret_cast<WNDPROC>(GetPropA(field, kOriginalProcedure));
     const LRESULT result = CallWindowProcA(original != nullptr ? original : DefWindowProcA, field,
                                            message, wParam, lParam);
-    // Ctrl+C and Ctrl+X arrive here as WM_COPY and WM_CUT too.
-    if ((message == WM_COPY || message == WM_CUT) && KeepsCopiesPrivate(field)) {
+    if (keepsPrivate && GetClipboardSequenceNumber() != clipboardBefore &&
+        GetClipboardOwner() == field) {
         MarkClipboardPrivate(field);
+        ForgetCopiedPasswordLater(field);
     }
     if (message == WM_NCDESTROY) {
         RemovePropA(field, kOriginalProcedure);
