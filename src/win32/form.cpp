@@ -246,8 +246,14 @@ void Form::CentreOnScreen() {
     GetWindowRect(hwnd_, &frame);
     const int width = frame.right - frame.left;
     const int height = frame.bottom - frame.top;
-    const int left = std::max(0, (GetSystemMetrics(SM_CXSCREEN) - width) / 2);
-    const int top = std::max(0, (GetSystemMetrics(SM_CYSCREEN) - height) / 2);
+    // "At least 0" keeps the title bar on the screen, clear of a task bar
+    // along the top, when the window is larger than the screen.
+    RECT work{0, 0, 0, 0};
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    const int left =
+        std::max(static_cast<int>(work.left), (GetSystemMetrics(SM_CXSCREEN) - width) / 2);
+    const int top =
+        std::max(static_cast<int>(work.top), (GetSystemMetrics(SM_CYSCREEN) - height) / 2);
     SetWindowPos(hwnd_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
