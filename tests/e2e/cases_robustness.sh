@@ -99,7 +99,20 @@ case_copied_password_cleared() {
     wait_main_window
     activate "$MAIN_WINDOW"
     keys Tab Tab
-    expect_focused_text secret "Password1"
+    # Copied by the field's context menu, whose copy neither build sees as
+    # a key or a message of its own.
+    printf 'sentinel' | x xclip -selection clipboard -i
+    wait_for "the sentinel on the clipboard" clipboard_is sentinel
+    if win32_build; then
+        keys End shift+Home
+    else
+        keys ctrl+a
+    fi
+    pointer_to "${PASSWORD1[@]}"
+    x xdotool click 3
+    sleep 0.5
+    keys c
+    wait_for "Password1's copy by its context menu" clipboard_is secret
     local copied=$(now_us)
     local deadline=$((copied + 40 * 1000000))
     while clipboard_is secret; do
@@ -113,7 +126,7 @@ case_copied_password_cleared() {
     log "the copied password left the clipboard after about $seconds s"
 
     # Another program's text, put there after the copy, outlasts the end.
-    expect_focused_text secret "Password1 copied again"
+    expect_focused_text secret "Password1 copied by the keys"
     printf 'elsewhere' | x xclip -selection clipboard -i
     wait_for "the other program's text on the clipboard" clipboard_is elsewhere
     click_at "${CANCEL[@]}"
