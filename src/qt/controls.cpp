@@ -2,6 +2,7 @@
 
 #include "platform/ansi_codec.h"
 #include "platform/text_file.h"
+#include "qt/copied_password.h"
 #include "qt/kept_text.h"
 #include "qt/long_text.h"
 
@@ -76,25 +77,30 @@ protected:
 
 // left = (screen width - window width) / 2, top likewise, each at least 0,
 // with the window's outer size: frame and title bar included, as far as the
-// window manager has told them yet.
+// window manager has told them yet. "At least 0" keeps the title bar on the
+// screen, below any panel, when the window is larger than the screen.
 void MoveToCentre(QWidget* window) {
     const QScreen* screen = window->screen();
     if (screen == nullptr) {
         return;
     }
     const QRect area = screen->geometry();
+    const QRect work = screen->availableGeometry();
     QWindow* handle = window->windowHandle();
     const QSize outer =
         handle != nullptr ? handle->frameGeometry().size() : window->frameGeometry().size();
-    const QPoint corner(area.left() + std::max(0, (area.width() - outer.width()) / 2),
-                        area.top() + std::max(0, (area.height() - outer.height()) / 2));
-    // The window handle places the frame with the margins the window system
-    // has just told; the widget's own idea of its frame may lag behind.
-    if (handle != nullptr) {
-        handle->setFramePosition(corner);
-    } else {
+    const QPoint corner(std::max(work.left(), area.left() + (area.width() - outer.width()) / 2),
+                        std::max(work.top(), area.top() + (area.height() - outer.height()) / 2));
+    if (handle == nullptr) {
         window->move(corner);
+        return;
     }
+    // The client position, from the margins the window system has just told
+    // (the widget's own idea of its frame may lag behind). A frame position
+    // does not hold for a window that its layout resizes: the resize hands
+    // the position back to the client area.
+    const QMargins margins = handle->frameMargins();
+    handle->setPosition(corner + QPoint(margins.left(), margins.top()));
 }
 
 // A window manager frames a window only once it is mapped, so a window
@@ -257,6 +263,9 @@ void KeepCopiesOutOfHistory(QLineEdit* field) {
             marked->setText(data->text());
             marked->setData(kHint, QByteArrayLiteral("secret"));
             clipboard->setMimeData(marked, mode);
+            if (mode == QClipboard::Clipboard) {
+                ForgetCopiedPasswordLater(marked);
+            }
         });
 }
 

@@ -49,7 +49,8 @@ QPushButton* AddButton(QWidget* parent, const char* name, const QString& caption
                        int width, int height);
 
 // Whatever is copied or selected in `field` is marked as a secret, which
-// clipboard managers keep out of their history.
+// clipboard managers keep out of their history, and a copy is taken off the
+// clipboard again after a while (qt/copied_password.h).
 void KeepCopiesOutOfHistory(QLineEdit* field);
 
 // For a window's first showing: left = (screen width - window width) / 2,

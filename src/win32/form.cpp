@@ -2,6 +2,7 @@
 
 #include "platform/guard.h"
 #include "win32/controls.h"
+#include "win32/copied_password.h"
 #include "win32/dpi.h"
 #include "win32/form_builder.h"
 #include "win32/kept_text.h"
@@ -115,14 +116,21 @@ LRESULT CALLBACK Form::FieldProcedure(HWND field, UINT message, WPARAM wParam, L
     if (message == WM_MOUSEMOVE && form != nullptr) {
         form->Fire(GetDlgCtrlID(field), forms::Event::PointerMove);
     }
+    // A copy comes by WM_COPY, WM_CUT, Ctrl+Insert, Shift+Delete or the
+    // context menu, some of which the control handles without a message of
+    // its own: a copy is the clipboard changing while the field handles a
+    // message, to end up the field's.
+    const bool keepsPrivate = KeepsCopiesPrivate(field);
+    const DWORD clipboardBefore = keepsPrivate ? GetClipboardSequenceNumber() : 0;
     // Each field keeps the procedure it had before.
     auto* original = reinterpret_cast<WNDPROC>(GetPropA(field, kOriginalProcedure));
     const LRESULT result = original != nullptr
                                ? KeptTextProcedure(field, message, wParam, lParam, original)
                                : DefWindowProcW(field, message, wParam, lParam);
-    // Ctrl+C and Ctrl+X arrive here as WM_COPY and WM_CUT too.
-    if ((message == WM_COPY || message == WM_CUT) && KeepsCopiesPrivate(field)) {
+    if (keepsPrivate && GetClipboardSequenceNumber() != clipboardBefore &&
+        GetClipboardOwner() == field) {
         MarkClipboardPrivate(field);
+        ForgetCopiedPasswordLater(field);
     }
     if (message == WM_KILLFOCUS) {
         HideRefusalTip();
@@ -255,8 +263,14 @@ void Form::CentreOnScreen() {
     GetWindowRect(hwnd_, &frame);
     const int width = frame.right - frame.left;
     const int height = frame.bottom - frame.top;
-    const int left = std::max(0, (GetSystemMetrics(SM_CXSCREEN) - width) / 2);
-    const int top = std::max(0, (GetSystemMetrics(SM_CYSCREEN) - height) / 2);
+    // "At least 0" keeps the title bar on the screen, clear of a task bar
+    // along the top, when the window is larger than the screen.
+    RECT work{0, 0, 0, 0};
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    const int left =
+        std::max(static_cast<int>(work.left), (GetSystemMetrics(SM_CXSCREEN) - width) / 2);
+    const int top =
+        std::max(static_cast<int>(work.top), (GetSystemMetrics(SM_CYSCREEN) - height) / 2);
     SetWindowPos(hwnd_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
