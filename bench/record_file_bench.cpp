@@ -1,6 +1,9 @@
 // LoadRecordFile and SaveRecordFile on a record file whose eighteen texts are
 // 10,000 characters each, beside a floor that reads the same bytes raw and
-// scans them for CR. The load should stay within twice the floor.
+// scans them for CR. The load should stay within twice the floor. And a save
+// at the size bound (16 MiB of text) beside its floor: the same bytes written
+// raw to a new file, synced and renamed over the old one; the save should
+// stay within 1.3 times that floor.
 #include "store/plain_entry_table.h"
 #include "store/record_file.h"
 
@@ -49,6 +52,17 @@ BenchDir& Dir() {
     return dir;
 }
 
+// 16 MiB of text in eighteen texts, which the bound leaves room to save.
+constexpr size_t kLargeText = (size_t{16} << 20) / 18;
+
+void FillLarge(store::PlainEntryTable& table) {
+    for (int row = 1; row <= 6; ++row) {
+        table.SetService(row, std::string(kLargeText, static_cast<char>('a' + row)));
+        table.SetLoginName(row, std::string(kLargeText, static_cast<char>('A' + row)));
+        table.SetPasswordText(row, std::string(kLargeText, static_cast<char>('0' + row)));
+    }
+}
+
 void BM_FloorReadAndScanForCr(benchmark::State& state) {
     Dir();
     static char buffer[64 * 1024];
@@ -90,6 +104,50 @@ void BM_SaveRecordFile(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SaveRecordFile);
+
+void BM_FloorWriteSyncRename16MiB(benchmark::State& state) {
+    Dir();
+    store::PlainEntryTable table;
+    FillLarge(table);
+    const std::string content = store::FormatRecordFile(table);
+    for (auto _ : state) {
+        const int fd = ::open("floor.tmp", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        size_t written = 0;
+        while (written < content.size()) {
+            const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
+            if (n <= 0) {
+                std::abort();
+            }
+            written += static_cast<size_t>(n);
+        }
+        if (::fsync(fd) != 0 || ::close(fd) != 0 || ::rename("floor.tmp", "floor") != 0) {
+            std::abort();
+        }
+    }
+    ::unlink("floor");
+}
+BENCHMARK(BM_FloorWriteSyncRename16MiB)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_SaveRecordFile16MiB(benchmark::State& state) {
+    Dir();
+    store::PlainEntryTable table;
+    FillLarge(table);
+    for (auto _ : state) {
+        store::SaveRecordFile(table);
+    }
+}
+BENCHMARK(BM_SaveRecordFile16MiB)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The content alone, built from the table: what the save spends beyond its
+// floor before it writes.
+void BM_FormatRecordFile16MiB(benchmark::State& state) {
+    store::PlainEntryTable table;
+    FillLarge(table);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(store::FormatRecordFile(table).size());
+    }
+}
+BENCHMARK(BM_FormatRecordFile16MiB)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

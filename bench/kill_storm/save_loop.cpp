@@ -42,6 +42,7 @@ public:
         return real_.Write(fd, buffer, count);
     }
     int Fsync(int fd) override { return real_.Fsync(fd); }
+    int Ftruncate(int fd, off_t length) override { return real_.Ftruncate(fd, length); }
     int Close(int fd) override { return real_.Close(fd); }
     int Rename(const std::string& from, const std::string& to) override {
         return real_.Rename(from, to);

@@ -1,15 +1,25 @@
 #!/usr/bin/env bash
 # Long-text benchmark, on a virtual X display under openbox: the processor
 # time that Quillet takes while nothing happens with a long text in the
-# focused field (loaded from the record file), and how long the window takes
+# focused field (loaded from the record file), given the focus by the
+# window's start and again by a click into it from another field (with the
+# processor time the click itself takes), and how long the window takes
 # to answer after a paste of more than a field holds (cut at the 16 MiB
 # bound): the time from Ctrl+V to the answer of File > Save sent right
 # behind it (the file written, or the error box for content over the
 # bound), then the idle time once that box is closed.
-# Usage: bash bench/long_text/run.sh [path to quillet]  (default: a Release build)
+# Usage: bash bench/long_text/run.sh [path to quillet or quillet.exe]
+# (default: a Release build). For quillet.exe, run under Wine in a prefix of
+# its own, the idle cases alone.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 quillet=${1:-}
+if [[ $quillet == *.exe ]]; then
+    export QUILLET_E2E_BUILD=win32
+    wine_template=$(mktemp -d "${TMPDIR:-/tmp}/quillet-bench-wine.XXXXXX")
+    bash "$top/tests/e2e/wine_prefix.sh" "$wine_template/prefix" >/dev/null
+    export QUILLET_E2E_WINE_TEMPLATE=$wine_template/prefix
+fi
 if [[ -z $quillet ]]; then
     # shellcheck source=../../scripts/packages.sh
     . "$top/scripts/packages.sh"
@@ -24,6 +34,8 @@ quillet=$(realpath "$quillet")
 . "$top/tests/e2e/lib.sh"
 require_tools
 e2e_init "$quillet" ""
+# The run has its own copy of the prefix now.
+[[ -z ${wine_template:-} ]] || rm -rf "$wine_template"
 file=$WORK_DIR/Password.Txt
 ticks=$(getconf CLK_TCK)
 
@@ -64,6 +76,23 @@ answered() {
 
 start_display
 printf '%-52s %s\n' "case" "result"
+# Service1's centre in its client coordinates, from its row of the window's
+# description (left 24, top 56, 121 x 21).
+readonly SERVICE1=(84 66)
+
+# Processor seconds from now until a second passes without any.
+seconds_until_quiet() {
+    local start last now
+    start=$(cpu_ticks)
+    last=$start
+    while sleep 1; do
+        now=$(cpu_ticks)
+        ((now != last)) || break
+        last=$now
+    done
+    awk -v t=$((last - start)) -v hz="$ticks" 'BEGIN { printf "%.1f", t / hz }'
+}
+
 for length in 1000 1048576 16000000; do
     write_long_file "$length"
     start_quillet
@@ -72,9 +101,16 @@ for length in 1000 1048576 16000000; do
     # Service1 has the focus; the start's own repaints settle first.
     printf '%-52s %s %% of a core\n' "idle, focused field of $length characters" \
         "$(idle_cpu 15 10)"
+    # The focus goes to Name1, then comes back by a click.
+    keys Tab
+    sleep 10
+    click_at "${SERVICE1[@]}"
+    printf '%-52s %s s of a core\n' "  the click into it" "$(seconds_until_quiet)"
+    printf '%-52s %s %% of a core\n' "  idle after the click, pointer on it" "$(idle_cpu 5 10)"
     close_main_window
     expect_exit_code 0
 done
+win32_build && exit 0
 
 rm -f "$file"
 start_quillet

@@ -32,6 +32,10 @@ char ToByte(char16_t c) {
 
 } // namespace
 
+bool AnsiHolds(char16_t c) {
+    return c == u'?' || ToByte(c) != '?';
+}
+
 std::u16string AnsiToUtf16(const std::string& ansi) {
     std::u16string text(ansi.size(), u'\0');
     for (size_t i = 0; i < ansi.size(); ++i) {

@@ -14,4 +14,7 @@ std::u16string AnsiToUtf16(const std::string& ansi);
 // does, so the result has as many bytes as the text has characters.
 std::string Utf16ToAnsi(const std::u16string& text);
 
+// Whether the code page holds `c` (a UTF-16 unit; a surrogate never).
+bool AnsiHolds(char16_t c);
+
 } // namespace platform

@@ -16,17 +16,21 @@ namespace {
 constexpr int kMaxLinkDepth = 40;
 
 // The kernel's protected_symlinks and protected_regular rules, kept whether
-// the kernel has them on or not: in a sticky world-writable directory such
-// as /tmp, a link is followed, and a regular file read or replaced, only when
-// it belongs to us or to the directory's owner. So another user can neither
-// point our file at one of theirs or at one of ours, nor plant a file that
-// feeds our load or receives our passwords with its own owner and mode.
+// the kernel has them on or not: in a sticky directory that others or its
+// group may write, such as /tmp or a group's shared folder (mode 1770), a
+// link is followed, and a regular file read or replaced, only when it
+// belongs to us or to the directory's owner. So another user, a member of
+// the group included, can neither point our file at one of theirs or at one
+// of ours, nor plant a file that feeds our load or receives our passwords
+// with its own owner and mode. (protected_regular=2 covers the group's
+// folder; the kernel's protected_symlinks does not, which is no reason to
+// follow a planted link there.)
 void CheckOwnerMayBeTrusted(FileSystem& fs, const std::string& path, uid_t owner) {
     struct stat directory {};
     ThrowIfFailed(fs.Stat(DirectoryOf(path), &directory));
-    const bool stickyAndWorldWritable =
-        (directory.st_mode & S_ISVTX) != 0 && (directory.st_mode & S_IWOTH) != 0;
-    if (stickyAndWorldWritable && owner != ::geteuid() && owner != directory.st_uid) {
+    const bool stickyAndShared =
+        (directory.st_mode & S_ISVTX) != 0 && (directory.st_mode & (S_IWOTH | S_IWGRP)) != 0;
+    if (stickyAndShared && owner != ::geteuid() && owner != directory.st_uid) {
         RaiseIoError(EACCES);
     }
 }

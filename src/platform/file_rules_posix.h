@@ -21,12 +21,14 @@ std::string DirectoryOf(const std::string& path);
 
 // Follows a chain of symlinks to the file that a load reads and a save
 // replaces; a dangling link gives the name it points at. A link in a sticky
-// world-writable directory is followed only as protected_symlinks allows.
+// directory that others or its group may write is followed only as
+// protected_symlinks allows.
 std::string ResolveLinks(FileSystem& fs, std::string path);
 
 // Refuses (5) a regular file that another user planted in a sticky
-// world-writable directory, as protected_regular does: one owned by neither
-// us nor the directory's owner. `info` is the file's status.
+// directory that others or its group may write, as protected_regular=2
+// does: one owned by neither us nor the directory's owner. `info` is the
+// file's status.
 void CheckFileMayBeUsed(FileSystem& fs, const std::string& path, const struct stat& info);
 
 // Refuses a target that the save must not replace; reports whether it

@@ -108,13 +108,12 @@ bool CheckReplaceable(Win32FileSystem& fs, const std::string& path, DWORD* attri
         Raise(ERROR_ACCESS_DENIED);
     }
     // The open for writing, without truncating: 5 where the user may not
-    // write the file, 32 where another program holds it without sharing.
-    // Asking for delete access too finds a holder that would make the final
-    // move fail, before anything is written.
+    // write the file, 32 where another program holds it without sharing
+    // writes. A holder that shares writes but not deletion refuses only the
+    // final move, and the save then rewrites the file in place.
     HANDLE file = INVALID_HANDLE_VALUE;
-    Check(fs.Open(path, GENERIC_WRITE | DELETE,
-                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                  FILE_ATTRIBUTE_NORMAL, &file));
+    Check(fs.Open(path, GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                  &file));
     fs.Close(file);
     return true;
 }

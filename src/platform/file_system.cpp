@@ -29,6 +29,7 @@ public:
         return Result(::write(fd, buffer, count));
     }
     int Fsync(int fd) override { return Result(::fsync(fd)); }
+    int Ftruncate(int fd, off_t length) override { return Result(::ftruncate(fd, length)); }
     int Close(int fd) override { return Result(::close(fd)); }
     int Rename(const std::string& from, const std::string& to) override {
         return Result(::rename(from.c_str(), to.c_str()));

@@ -20,6 +20,7 @@ public:
     virtual ssize_t Read(int fd, void* buffer, size_t count) = 0;
     virtual ssize_t Write(int fd, const void* buffer, size_t count) = 0;
     virtual int Fsync(int fd) = 0;
+    virtual int Ftruncate(int fd, off_t length) = 0;
     virtual int Close(int fd) = 0;
     virtual int Rename(const std::string& from, const std::string& to) = 0;
     virtual int Unlink(const std::string& path) = 0;

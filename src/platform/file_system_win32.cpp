@@ -56,6 +56,14 @@ public:
         return Result(WriteFile(file, buffer, count, done, nullptr));
     }
     DWORD Flush(HANDLE file) override { return Result(FlushFileBuffers(file)); }
+    DWORD Truncate(HANDLE file, std::uint64_t length) override {
+        LARGE_INTEGER at{};
+        at.QuadPart = static_cast<LONGLONG>(length);
+        if (!SetFilePointerEx(file, at, nullptr, FILE_BEGIN)) {
+            return GetLastError();
+        }
+        return Result(SetEndOfFile(file));
+    }
     DWORD SetDeleteOnClose(HANDLE file, bool remove) override {
         BOOLEAN deleteFile = remove ? TRUE : FALSE;
         return SetInformation(file, &deleteFile, sizeof deleteFile, kFileDispositionInformation);
@@ -109,6 +117,7 @@ public:
                       PSECURITY_DESCRIPTOR descriptor) override {
         return Result(SetKernelObjectSecurity(file, which, descriptor));
     }
+    void Pause(DWORD milliseconds) override { Sleep(milliseconds); }
 };
 
 DWORD SetInformation(HANDLE file, void* information, ULONG size, int kind) {

@@ -37,6 +37,8 @@ public:
     virtual DWORD Write(HANDLE file, const void* buffer, DWORD count, DWORD* done) = 0;
     // FlushFileBuffers.
     virtual DWORD Flush(HANDLE file) = 0;
+    // SetFilePointerEx to `length`, then SetEndOfFile: cuts the file there.
+    virtual DWORD Truncate(HANDLE file, std::uint64_t length) = 0;
     // Marks the open file to be deleted when its last handle closes, or
     // takes the mark back: ntdll's NtSetInformationFile with
     // FileDispositionInformation, which XP has (Vista's
@@ -64,6 +66,8 @@ public:
                               std::vector<unsigned char>* descriptor) = 0;
     virtual DWORD SetSecurity(HANDLE file, SECURITY_INFORMATION which,
                               PSECURITY_DESCRIPTOR descriptor) = 0;
+    // Sleep: the pause before a step is tried again.
+    virtual void Pause(DWORD milliseconds) = 0;
 };
 
 // The real file system.

@@ -22,12 +22,12 @@ namespace {
 
 constexpr DWORD kFileAccess = FILE_GENERIC_READ | FILE_GENERIC_WRITE | DELETE;
 
+} // namespace
+
 bool UnderWine() {
     HMODULE ntdll = GetModuleHandleA("ntdll.dll");
     return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
 }
-
-} // namespace
 
 bool GrantsOnlyUserAndSystem(PSECURITY_DESCRIPTOR descriptor, PSID user) {
     BOOL present = FALSE;

@@ -9,6 +9,9 @@ namespace platform {
 // where it cannot be read.
 bool ReadTokenUser(std::vector<unsigned char>* user);
 
+// Whether this runs under Wine, whose DACLs are the Unix mode bits.
+bool UnderWine();
+
 // Whether the DACL of `descriptor` grants access to nobody but `user` and
 // the system itself: one that a save may leave for the new file's own.
 bool GrantsOnlyUserAndSystem(PSECURITY_DESCRIPTOR descriptor, PSID user);

@@ -37,6 +37,18 @@ void WriteAll(FileSystem& fs, int fd, std::string_view content) {
     }
 }
 
+// Whether a failure to make a file in a folder, or to rename one there, is
+// the folder's refusal of new names (no write permission on it, an ACL, a
+// sticky folder's rule on another's file): the file itself may still be
+// writable. A read-only file system (EROFS) is no such refusal, for the
+// file cannot be written either, nor is a full disk.
+bool RefusedByTheFolder(int status) {
+    return status == -EACCES || status == -EPERM;
+}
+
+// Creates a named temporary file beside `target`. Returns its descriptor,
+// or -errno where the folder refuses it (RefusedByTheFolder), with `name`
+// left empty; any other failure raises the I/O error.
 int CreateTemporary(FileSystem& fs, const std::string& target, std::string* name) {
     int fd = -1;
     *name = UnderFreshTemporaryName(
@@ -47,6 +59,9 @@ int CreateTemporary(FileSystem& fs, const std::string& target, std::string* name
             if (fd == -EEXIST) {
                 return false;
             }
+            if (RefusedByTheFolder(fd)) {
+                return true;
+            }
             ThrowIfFailed(fd);
             SetPendingTemporary(candidate);
             return true;
@@ -54,7 +69,45 @@ int CreateTemporary(FileSystem& fs, const std::string& target, std::string* name
     if (name->empty()) {
         RaiseIoError(EEXIST);
     }
+    if (fd < 0) {
+        name->clear();
+    }
     return fd;
+}
+
+// Where the folder refuses what the safe replace needs (the temporary file,
+// or its rename over the target) but the file itself may be written, the
+// save rewrites it in place, as a save that opens the file for writing
+// does and as QSaveFile's direct-write fallback does: write from the start,
+// cut to the new length, sync. A crash part-way can leave a torn file; the
+// README says so. `refused` is the folder's errno, raised where the file cannot be
+// written either. The rules of the safe replace still hold: no link is
+// followed, only a regular file of ours or of the folder's owner is
+// written, and a file with a second name is refused, for that name may be
+// the kept copy of a file that a load could not read whole, which a write
+// through it would lose.
+void RewriteInPlace(FileSystem& fs, const std::string& target, const std::string& content,
+                    int refused) {
+    const int opened = fs.Open(target, O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0);
+    if (opened == -ENOENT) {
+        RaiseIoError(refused);
+    }
+    ThrowIfFailed(opened);
+    Fd fd(fs, opened, -1);
+    struct stat info {};
+    ThrowIfFailed(fs.Fstat(fd.Get(), &info));
+    if (!S_ISREG(info.st_mode)) {
+        RaiseIoError(EACCES);
+    }
+    CheckFileMayBeUsed(fs, target, info);
+    if (info.st_nlink > 1) {
+        RaiseIoError(refused);
+    }
+    WriteAll(fs, fd.Get(), content);
+    ThrowIfFailed(fs.Ftruncate(fd.Get(), static_cast<off_t>(content.size())));
+    // As for the temporary file: a failed fsync fails the save.
+    ThrowIfFailed(fs.Fsync(fd.Get()));
+    ThrowIfFailed(fd.Close());
 }
 
 // Opens a file without a name in the directory of `target`, which a kill
@@ -337,11 +390,29 @@ void ReplaceTextFile(const std::string& path, const std::string& content) {
         ClearPendingTemporary();
     });
     if (!WriteNameless(fs, target, exists ? &old : nullptr, content, &temporary, true)) {
-        Fd fd(fs, CreateTemporary(fs, target, &temporary), -1);
+        const int created = CreateTemporary(fs, target, &temporary);
+        if (created < 0) {
+            // Without a file to rewrite, a new one is refused as it was.
+            if (!exists) {
+                RaiseIoError(-created);
+            }
+            RewriteInPlace(fs, target, content, -created);
+            return;
+        }
+        Fd fd(fs, created, -1);
         FillTemporary(fs, fd.Get(), exists ? &old : nullptr, content);
         ThrowIfFailed(fd.Close());
     }
-    ThrowIfFailed(fs.Rename(temporary, target));
+    const int renamed = fs.Rename(temporary, target);
+    if (exists && RefusedByTheFolder(renamed)) {
+        fs.Unlink(temporary);
+        temporary.clear();
+        ClearPendingTemporary();
+        RewriteInPlace(fs, target, content, -renamed);
+        removeTemporary.Done();
+        return;
+    }
+    ThrowIfFailed(renamed);
     removeTemporary.Done();
     ClearPendingTemporary();
     SyncDirectoryBestEffort(fs, DirectoryOf(target));

@@ -27,6 +27,20 @@ namespace {
 constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN |
                                   FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 constexpr DWORD kLargestTransfer = 1u << 30;
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+// A move over the target that another program's open handle refuses (an
+// indexer, a scanner, another copy of Quillet reading it) is tried again
+// every 50 ms, 20 times: a second of pauses at most before the save falls
+// back to the rewrite in place.
+constexpr int kMoveRetries = 20;
+constexpr DWORD kMoveRetryPause = 50;
+
+// Whether a move over the target was refused by a handle open on it: a
+// sharing violation, or, on systems (and Wine) that refuse to replace a
+// file that is open at all or marked for deletion, access denied.
+bool RefusedByAnOpenHandle(DWORD status) {
+    return status == ERROR_SHARING_VIOLATION || status == ERROR_ACCESS_DENIED;
+}
 
 HANDLE HandleOf(std::intptr_t handle) {
     return reinterpret_cast<HANDLE>(handle);
@@ -78,9 +92,12 @@ void WriteTemporary(Win32FileSystem& fs, HANDLE file, const std::string& content
 }
 
 // Creates a fresh temporary file beside `target` and marks it for deletion
-// at once (`marked` says whether that took).
+// at once (`marked` says whether that took). Where the folder refuses new
+// files (access denied) and `refused` is given, returns INVALID_HANDLE_VALUE
+// with the code there and `name` empty; any other failure raises the I/O
+// error.
 HANDLE CreateTemporary(Win32FileSystem& fs, const std::string& target, std::string* name,
-                       bool* marked) {
+                       bool* marked, DWORD* refused = nullptr) {
     HANDLE file = INVALID_HANDLE_VALUE;
     *name = UnderFreshTemporaryName(target, kSeparators, GetCurrentProcessId(),
                                     [&](const std::string& candidate) {
@@ -89,22 +106,85 @@ HANDLE CreateTemporary(Win32FileSystem& fs, const std::string& target, std::stri
                                         if (IsExists(status)) {
                                             return false;
                                         }
+                                        if (status == ERROR_ACCESS_DENIED && refused != nullptr) {
+                                            *refused = status;
+                                            return true;
+                                        }
                                         Check(status);
                                         return true;
                                     });
     if (name->empty()) {
         Raise(ERROR_FILE_EXISTS);
     }
+    if (file == INVALID_HANDLE_VALUE) {
+        name->clear();
+        return file;
+    }
     *marked = fs.SetDeleteOnClose(file, true) == ERROR_SUCCESS;
     return file;
 }
 
+// Moves `from` over `to`, trying again for a second while an open handle on
+// `to` refuses it. Returns the last move's code.
+DWORD MoveReplacing(Win32FileSystem& fs, const std::string& from, const std::string& to) {
+    constexpr DWORD kFlags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
+    DWORD status = fs.Move(from, to, kFlags);
+    for (int retry = 0; retry < kMoveRetries && RefusedByAnOpenHandle(status); ++retry) {
+        fs.Pause(kMoveRetryPause);
+        status = fs.Move(from, to, kFlags);
+    }
+    return status;
+}
+
+// Where the safe replace cannot be made (the folder refuses the temporary
+// file, or open handles on the target keep refusing the move) but the file
+// itself may be written, the save rewrites it in place, as a save that
+// opens the file for writing does and as QSaveFile's direct-write fallback
+// does: write from the start, cut to the new length, flush. A crash part-way can
+// leave a torn file; the README says so. The file keeps its own DACL and
+// attributes. `refused` is the code of what was refused; a sharing
+// violation is reported as such, and a file with a second name is not
+// written, for that name may be the kept copy of a file that a load could
+// not read whole.
+void RewriteInPlace(Win32FileSystem& fs, const std::string& path, const std::string& content,
+                    DWORD refused) {
+    HANDLE opened = INVALID_HANDLE_VALUE;
+    const DWORD status = fs.Open(path, GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, &opened);
+    if (status != ERROR_SUCCESS) {
+        if (refused == ERROR_SHARING_VIOLATION || status == ERROR_FILE_NOT_FOUND) {
+            Raise(refused);
+        }
+        Raise(status);
+    }
+    OpenHandle file(fs, opened, INVALID_HANDLE_VALUE);
+    Check(RegularFileStatus(fs, file.Get()));
+    BY_HANDLE_FILE_INFORMATION information{};
+    Check(fs.Information(file.Get(), &information));
+    if (information.nNumberOfLinks > 1) {
+        Raise(refused);
+    }
+    WriteAll(fs, file.Get(), content);
+    Check(fs.Truncate(file.Get(), content.size()));
+    // As for the temporary file: a failed flush fails the save.
+    Check(fs.Flush(file.Get()));
+    Check(file.Close());
+}
+
 // The old file's DACL, to go to the new one as the old mode does on POSIX;
 // empty where the new file's own owner-only DACL stands instead: where the
-// old one cannot be read (the safer of the two), and where it grants the
-// user alone too (under Wine a DACL set afresh would give the Unix group the
-// user's bits).
+// old one cannot be read (the safer of the two), where it grants the user
+// alone too (under Wine a DACL set afresh would give the Unix group the
+// user's bits), and under Wine at all. There the DACL is made up from the
+// Unix mode and made back into one, and the round trip widens it: 0644
+// comes back as 0775 (the user's entry gives the group the user's bits, and
+// read access brings execute), while the group's own bits are not in the
+// DACL to begin with, so no DACL that Wine shows tells which mode would
+// widen nothing. Owner-only (0600) never does.
 std::vector<unsigned char> OldSecurityToKeep(Win32FileSystem& fs, const std::string& path) {
+    if (UnderWine()) {
+        return {};
+    }
     std::vector<unsigned char> descriptor;
     if (fs.GetSecurity(path, DACL_SECURITY_INFORMATION, &descriptor) != ERROR_SUCCESS) {
         return {};
@@ -131,7 +211,7 @@ DWORD CopyToNewFile(Win32FileSystem& fs, const std::string& from, const std::str
     UndoUnlessDone removeCopy([&] { fs.Delete(to); });
     OpenHandle out(fs, created, INVALID_HANDLE_VALUE);
     HANDLE opened = INVALID_HANDLE_VALUE;
-    Check(fs.Open(from, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+    Check(fs.Open(from, GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, &opened));
     OpenHandle in(fs, opened, INVALID_HANDLE_VALUE);
     // Examined before, yet it may have been swapped for a device since.
@@ -167,10 +247,10 @@ bool TextFileReader::OpenExisting(const std::string& path) {
         return false;
     }
     HANDLE file = INVALID_HANDLE_VALUE;
-    // Others may go on reading and writing it: the program holds no lock.
-    const DWORD status =
-        fs.Open(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, &file);
+    // Others may go on reading, writing and replacing it: the program holds
+    // no lock, and another copy's save must not fail on this read.
+    const DWORD status = fs.Open(path, GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, &file);
     if (status == ERROR_FILE_NOT_FOUND) {
         return false;
     }
@@ -271,33 +351,47 @@ void ReplaceTextFile(const std::string& path, const std::string& content) {
     const bool exists = CheckReplaceable(fs, path, &oldAttributes);
     RemoveStaleTemporaries(fs, path);
 
-    std::string temporary;
-    // Declared first, so that the file is closed before it is deleted.
-    UndoUnlessDone removeTemporary([&] {
-        if (!temporary.empty()) {
-            fs.Delete(temporary);
+    DWORD refused = ERROR_SUCCESS;
+    {
+        std::string temporary;
+        // Declared first, so that the file is closed before it is deleted.
+        UndoUnlessDone removeTemporary([&] {
+            if (!temporary.empty()) {
+                fs.Delete(temporary);
+            }
+        });
+        std::vector<unsigned char> oldSecurity =
+            exists ? OldSecurityToKeep(fs, path) : std::vector<unsigned char>();
+        bool marked = false;
+        HANDLE created =
+            CreateTemporary(fs, path, &temporary, &marked, exists ? &refused : nullptr);
+        if (created != INVALID_HANDLE_VALUE) {
+            OpenHandle file(fs, created, INVALID_HANDLE_VALUE);
+            // Through the handle, so under the deletion mark; both best effort.
+            if (!oldSecurity.empty()) {
+                fs.SetSecurity(file.Get(), DACL_SECURITY_INFORMATION, oldSecurity.data());
+            }
+            if (exists && (oldAttributes & kKeptAttributes) != 0) {
+                fs.SetAttributes(file.Get(), oldAttributes & kKeptAttributes);
+            }
+            WriteTemporary(fs, file.Get(), content, marked);
+            // Nothing between the close and the move: the file is unmarked
+            // from there until it has the target's name.
+            Check(file.Close());
+            // Atomic on NTFS: readers see the old file or the new one, never
+            // a mixture, and the write-through returns only once the move is
+            // on the disk.
+            refused = MoveReplacing(fs, temporary, path);
+            if (refused == ERROR_SUCCESS) {
+                removeTemporary.Done();
+                return;
+            }
+            if (!exists || !RefusedByAnOpenHandle(refused)) {
+                Raise(refused);
+            }
         }
-    });
-    std::vector<unsigned char> oldSecurity =
-        exists ? OldSecurityToKeep(fs, path) : std::vector<unsigned char>();
-    bool marked = false;
-    OpenHandle file(fs, CreateTemporary(fs, path, &temporary, &marked), INVALID_HANDLE_VALUE);
-    // Through the handle, so under the deletion mark; both best effort.
-    if (!oldSecurity.empty()) {
-        fs.SetSecurity(file.Get(), DACL_SECURITY_INFORMATION, oldSecurity.data());
     }
-    if (exists && (oldAttributes & kKeptAttributes) != 0) {
-        fs.SetAttributes(file.Get(), oldAttributes & kKeptAttributes);
-    }
-    WriteTemporary(fs, file.Get(), content, marked);
-    // Nothing between the close and the move: the file is unmarked from
-    // there until it has the target's name.
-    Check(file.Close());
-    // Atomic on NTFS: readers see the old file or the new one, never a
-    // mixture, and the write-through returns only once the move is on the
-    // disk.
-    Check(fs.Move(temporary, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
-    removeTemporary.Done();
+    RewriteInPlace(fs, path, content, refused);
 }
 
 } // namespace platform

@@ -2,6 +2,8 @@
 
 #include "platform/ansi_codec.h"
 #include "platform/text_file.h"
+#include "qt/copied_password.h"
+#include "qt/kept_text.h"
 #include "qt/long_text.h"
 
 #include <QCheckBox>
@@ -18,7 +20,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcutEvent>
-#include <QValidator>
 #include <QWindow>
 #include <algorithm>
 
@@ -30,23 +31,6 @@ static void RegisterIcons() {
 
 namespace ui {
 namespace {
-
-// Turns every character the code page cannot hold into "?", as it is typed
-// or pasted, so that a field's length in characters is its length in bytes.
-class AnsiValidator final : public QValidator {
-public:
-    using QValidator::QValidator;
-
-    State validate(QString& input, int& position) const override {
-        const QString fitted = ToDisplay(FromDisplay(input));
-        if (fitted != input) {
-            // A surrogate pair shrinks to one "?": keep the cursor behind it.
-            position = static_cast<int>(ToDisplay(FromDisplay(input.left(position))).size());
-            input = fitted;
-        }
-        return Acceptable;
-    }
-};
 
 // Qt inserts the text of an Alt chord that no access letter claimed; the
 // designed edit fields type nothing for it.
@@ -93,25 +77,30 @@ protected:
 
 // left = (screen width - window width) / 2, top likewise, each at least 0,
 // with the window's outer size: frame and title bar included, as far as the
-// window manager has told them yet.
+// window manager has told them yet. "At least 0" keeps the title bar on the
+// screen, below any panel, when the window is larger than the screen.
 void MoveToCentre(QWidget* window) {
     const QScreen* screen = window->screen();
     if (screen == nullptr) {
         return;
     }
     const QRect area = screen->geometry();
+    const QRect work = screen->availableGeometry();
     QWindow* handle = window->windowHandle();
     const QSize outer =
         handle != nullptr ? handle->frameGeometry().size() : window->frameGeometry().size();
-    const QPoint corner(area.left() + std::max(0, (area.width() - outer.width()) / 2),
-                        area.top() + std::max(0, (area.height() - outer.height()) / 2));
-    // The window handle places the frame with the margins the window system
-    // has just told; the widget's own idea of its frame may lag behind.
-    if (handle != nullptr) {
-        handle->setFramePosition(corner);
-    } else {
+    const QPoint corner(std::max(work.left(), area.left() + (area.width() - outer.width()) / 2),
+                        std::max(work.top(), area.top() + (area.height() - outer.height()) / 2));
+    if (handle == nullptr) {
         window->move(corner);
+        return;
     }
+    // The client position, from the margins the window system has just told
+    // (the widget's own idea of its frame may lag behind). A frame position
+    // does not hold for a window that its layout resizes: the resize hands
+    // the position back to the client area.
+    const QMargins margins = handle->frameMargins();
+    handle->setPosition(corner + QPoint(margins.left(), margins.top()));
 }
 
 // A window manager frames a window only once it is mapped, so a window
@@ -229,7 +218,7 @@ QLineEdit* AddEdit(QWidget* parent, const char* name, int left, int top, int wid
     // a load takes; Qt's text layout crashes on a field about sixteen
     // times longer, which a paste could otherwise reach.
     edit->setMaxLength(static_cast<int>(platform::kTextFileSizeLimit));
-    edit->setValidator(new AnsiValidator(edit));
+    KeepOnlyWhatTheFileKeeps(edit);
     edit->installEventFilter(new AltTypesNothing(edit));
     KeepLongTextsCheap(edit);
     return Place(edit, name, QRect(left, top, width, height));
@@ -274,6 +263,9 @@ void KeepCopiesOutOfHistory(QLineEdit* field) {
             marked->setText(data->text());
             marked->setData(kHint, QByteArrayLiteral("secret"));
             clipboard->setMimeData(marked, mode);
+            if (mode == QClipboard::Clipboard) {
+                ForgetCopiedPasswordLater(marked);
+            }
         });
 }
 
@@ -287,7 +279,7 @@ void CentreOnScreen(QWidget* window) {
 void SetFieldText(QLineEdit* field, const std::string& ansi) {
     const QString text = ToDisplay(ansi);
     if (field->text() != text) {
-        field->setText(text);
+        SetTextFromCode(field, text);
     }
 }
 

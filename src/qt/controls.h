@@ -40,8 +40,8 @@ QLabel* AddLabel(QWidget* parent, const char* name, const QString& text, int lef
 // text, 19 high.
 QLabel* AddHeading(QWidget* parent, const char* name, const QString& text, int left, int top);
 QLabel* AddPicture(QWidget* parent, const char* name, int left, int top);
-// An edit field without a length limit that holds only what the code page
-// can (anything else typed or pasted becomes "?").
+// An edit field without a length limit that takes from the user only what
+// the record file keeps exactly; anything else is refused with a cue.
 QLineEdit* AddEdit(QWidget* parent, const char* name, int left, int top, int width, int height);
 QCheckBox* AddCheckBox(QWidget* parent, const char* name, const QString& caption, int left, int top,
                        int width, int height);
@@ -49,7 +49,8 @@ QPushButton* AddButton(QWidget* parent, const char* name, const QString& caption
                        int width, int height);
 
 // Whatever is copied or selected in `field` is marked as a secret, which
-// clipboard managers keep out of their history.
+// clipboard managers keep out of their history, and a copy is taken off the
+// clipboard again after a while (qt/copied_password.h).
 void KeepCopiesOutOfHistory(QLineEdit* field);
 
 // For a window's first showing: left = (screen width - window width) / 2,

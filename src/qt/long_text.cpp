@@ -1,5 +1,7 @@
 #include "qt/long_text.h"
 
+#include "qt/kept_text.h"
+
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -37,6 +39,11 @@ bool InsertCutToFit(QLineEdit* field, QString text) {
         field->maxLength() - (field->text().size() - field->selectedText().size());
     if (text.size() <= room) {
         return false;
+    }
+    // What the record file cannot keep refuses the paste whole, also past
+    // the cut.
+    if (RefusesInsertion(field, text)) {
+        return true;
     }
     text.truncate(std::max<qsizetype>(room, 0));
     field->insert(text);

@@ -4,6 +4,7 @@
 #include "qt/controls.h"
 #include "qt/form_builder.h"
 #include "qt/help_window.h"
+#include "qt/kept_text.h"
 #include "qt/primary_selection.h"
 
 #include <QCheckBox>
@@ -38,6 +39,7 @@ TPassword::TPassword(QWidget* parent) : QMainWindow(parent) {
         auto* password = findChild<QLineEdit*>(
             QString::fromStdString(forms::CellName(forms::Cell::Password, row)));
         KeepCopiesOutOfHistory(password);
+        KeepRefusalsPrivate(password);
         GiveUpSelectionWhenHidden(password);
     }
     Bind(this, static_cast<forms::MainWindow&>(*this), forms::MainBindings());

@@ -3,6 +3,7 @@
 #include "platform/guard.h"
 #include "platform/text_file.h"
 #include "qt/controls.h"
+#include "qt/copied_password.h"
 #include "qt/error_box.h"
 #include "qt/help_window.h"
 #include "qt/main_window.h"
@@ -21,6 +22,7 @@ namespace {
 // Hides every window, the most recent first, and ends with exit code 0.
 // Nothing is saved and nothing of the program runs on the way out.
 void EndNow() {
+    ui::ForgetCopiedPassword();
     if (ui::Help != nullptr) {
         ui::Help->hide();
     }
@@ -128,6 +130,8 @@ int RunQuillet(const char* programName) {
     InstallShell();
     CreateWindows();
     QApplication::exec();
+    // Before the toolkit hands the clipboard to a clipboard manager.
+    ui::ForgetCopiedPassword();
     return 0;
 }
 

@@ -2,7 +2,9 @@
 
 #include "platform/io_error.h"
 #include "platform/text_file.h"
+#include "store/unkept_text.h"
 
+#include <array>
 #include <cstdint>
 
 namespace store {
@@ -77,6 +79,21 @@ std::uint64_t SavedSize(const RowLine& row) {
     return size;
 }
 
+// Appends the row line, without its line end.
+void AppendRowLine(std::string& out, const RowLine& row) {
+    for (const std::string* text : {&row.service, &row.loginName, &row.password}) {
+        out.append(*text).append(kSeparator);
+    }
+    const std::pair<bool, std::string_view> keywords[] = {
+        {row.work, kWork}, {row.home, kHome}, {row.school, kSchool}};
+    for (const auto& [ticked, keyword] : keywords) {
+        if (ticked) {
+            out.append(keyword).append(kSeparator);
+        }
+    }
+    out.push_back(';');
+}
+
 } // namespace
 
 std::string DefaultRecordFile() {
@@ -124,29 +141,29 @@ RowLine RowLineOf(const EntryTable& table, int row) {
 
 std::string FormatRowLine(const RowLine& row) {
     std::string line;
-    line.reserve(row.service.size() + row.loginName.size() + row.password.size() + 32);
-    for (const std::string* text : {&row.service, &row.loginName, &row.password}) {
-        line += *text;
-        line += kSeparator;
-    }
-    const std::pair<bool, std::string_view> keywords[] = {
-        {row.work, kWork}, {row.home, kHome}, {row.school, kSchool}};
-    for (const auto& [ticked, keyword] : keywords) {
-        if (ticked) {
-            line += keyword;
-            line += kSeparator;
-        }
-    }
-    line += ';';
+    line.reserve(static_cast<size_t>(SavedSize(row) - kLineEnd.size()));
+    AppendRowLine(line, row);
     return line;
 }
 
+// The texts are taken out of the table once and copied once, into a buffer
+// reserved at the file's final size: at the bound a save moves 16 MiB, and
+// every further copy or regrowth of it cost as much as the write itself.
 std::string FormatRecordFile(const EntryTable& table) {
-    std::string content = table.MaskFlag() ? "TRUE" : "FALSE";
-    content += kLineEnd;
+    const std::string_view flag = table.MaskFlag() ? "TRUE" : "FALSE";
+    std::array<RowLine, kLastRow> rows;
+    std::uint64_t size = flag.size() + kLineEnd.size();
     for (int row = kFirstRow; row <= kLastRow; ++row) {
-        content += FormatRowLine(RowLineOf(table, row));
-        content += kLineEnd;
+        RowLine& line = rows[static_cast<size_t>(row - kFirstRow)];
+        line = RowLineOf(table, row);
+        size += SavedSize(line);
+    }
+    std::string content;
+    content.reserve(static_cast<size_t>(size));
+    content.append(flag).append(kLineEnd);
+    for (const RowLine& line : rows) {
+        AppendRowLine(content, line);
+        content.append(kLineEnd);
     }
     return content;
 }
@@ -197,6 +214,9 @@ void SaveRecordFile(EntryTable& table) {
     if (table.MaskFlag()) {
         table.RestorePlainPasswords();
     }
+    // What the next load would not give back is refused before anything
+    // is written: the file stays as it was.
+    RefuseTextsTheFileCannotKeep(table);
     const std::string content = FormatRecordFile(table);
     // A file that the next start would refuse is not written; every file
     // that a load takes passes.

@@ -2,8 +2,10 @@
 
 #include "platform/guard.h"
 #include "win32/controls.h"
+#include "win32/copied_password.h"
 #include "win32/dpi.h"
 #include "win32/form_builder.h"
+#include "win32/kept_text.h"
 
 #include <algorithm>
 #include <cassert>
@@ -84,6 +86,12 @@ bool Form::Create(const forms::Form& form, DWORD style, DWORD exStyle, HWND owne
     }
     SetControlName(hwnd_, form.name);
     controls_ = BuildControls(hwnd_, form, dpi_);
+    // Every field takes from the user only what the record file keeps.
+    for (size_t i = 0; i < controls_.size(); ++i) {
+        if (form.controls[i].kind == forms::Kind::Edit) {
+            Subclass(controls_[i]);
+        }
+    }
     Forms().push_back(this);
     return true;
 }
@@ -104,22 +112,44 @@ LRESULT CALLBACK Form::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
 }
 
 LRESULT CALLBACK Form::FieldProcedure(HWND field, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* form = reinterpret_cast<Form*>(GetWindowLongPtrA(GetParent(field), GWLP_USERDATA));
+    auto* form = reinterpret_cast<Form*>(GetWindowLongPtrW(GetParent(field), GWLP_USERDATA));
     if (message == WM_MOUSEMOVE && form != nullptr) {
         form->Fire(GetDlgCtrlID(field), forms::Event::PointerMove);
     }
+    // A copy comes by WM_COPY, WM_CUT, Ctrl+Insert, Shift+Delete or the
+    // context menu, some of which the control handles without a message of
+    // its own: a copy is the clipboard changing while the field handles a
+    // message, to end up the field's.
+    const bool keepsPrivate = KeepsCopiesPrivate(field);
+    const DWORD clipboardBefore = keepsPrivate ? GetClipboardSequenceNumber() : 0;
     // Each field keeps the procedure it had before.
     auto* original = reinterpret_cast<WNDPROC>(GetPropA(field, kOriginalProcedure));
-    const LRESULT result = CallWindowProcA(original != nullptr ? original : DefWindowProcA, field,
-                                           message, wParam, lParam);
-    // Ctrl+C and Ctrl+X arrive here as WM_COPY and WM_CUT too.
-    if ((message == WM_COPY || message == WM_CUT) && KeepsCopiesPrivate(field)) {
+    const LRESULT result = original != nullptr
+                               ? KeptTextProcedure(field, message, wParam, lParam, original)
+                               : DefWindowProcW(field, message, wParam, lParam);
+    if (keepsPrivate && GetClipboardSequenceNumber() != clipboardBefore &&
+        GetClipboardOwner() == field) {
         MarkClipboardPrivate(field);
+        ForgetCopiedPasswordLater(field);
+    }
+    if (message == WM_KILLFOCUS) {
+        HideRefusalTip();
     }
     if (message == WM_NCDESTROY) {
         RemovePropA(field, kOriginalProcedure);
     }
     return result;
+}
+
+void Form::Subclass(HWND field) {
+    if (GetPropA(field, kOriginalProcedure) != nullptr) {
+        return;
+    }
+    // A Unicode procedure: the field then gets typed characters as they
+    // are, where an ANSI one gets the code page's best fit ("l" for "ł").
+    SetPropA(field, kOriginalProcedure,
+             reinterpret_cast<HANDLE>(SetWindowLongPtrW(
+                 field, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Form::FieldProcedure))));
 }
 
 int Form::ControlId(const std::string& name) const {
@@ -134,12 +164,7 @@ void Form::BindEvent(const std::string& target, forms::Event event, std::functio
         return;
     }
     if (event == forms::Event::PointerMove && id != 0) {
-        HWND field = Control(id - kFirstControlId);
-        if (GetPropA(field, kOriginalProcedure) == nullptr) {
-            SetPropA(field, kOriginalProcedure,
-                     reinterpret_cast<HANDLE>(SetWindowLongPtrA(
-                         field, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Form::FieldProcedure))));
-        }
+        Subclass(Control(id - kFirstControlId));
     }
     handlers_.emplace(std::pair{id, event}, std::move(handler));
 }
@@ -238,8 +263,14 @@ void Form::CentreOnScreen() {
     GetWindowRect(hwnd_, &frame);
     const int width = frame.right - frame.left;
     const int height = frame.bottom - frame.top;
-    const int left = std::max(0, (GetSystemMetrics(SM_CXSCREEN) - width) / 2);
-    const int top = std::max(0, (GetSystemMetrics(SM_CYSCREEN) - height) / 2);
+    // "At least 0" keeps the title bar on the screen, clear of a task bar
+    // along the top, when the window is larger than the screen.
+    RECT work{0, 0, 0, 0};
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    const int left =
+        std::max(static_cast<int>(work.left), (GetSystemMetrics(SM_CXSCREEN) - width) / 2);
+    const int top =
+        std::max(static_cast<int>(work.top), (GetSystemMetrics(SM_CYSCREEN) - height) / 2);
     SetWindowPos(hwnd_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -263,12 +294,12 @@ void Form::Hide() {
 
 void DispatchLoopMessage(MSG& message) {
     for (Form* form : Forms()) {
-        if (IsDialogMessageA(form->Handle(), &message)) {
+        if (IsDialogMessageW(form->Handle(), &message)) {
             return;
         }
     }
     TranslateMessage(&message);
-    DispatchMessageA(&message);
+    DispatchMessageW(&message);
 }
 
 } // namespace win32

@@ -68,6 +68,7 @@ protected:
 private:
     static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK FieldProcedure(HWND field, UINT message, WPARAM wParam, LPARAM lParam);
+    static void Subclass(HWND field);
     void BindEvent(const std::string& target, forms::Event event, std::function<void()> handler);
     void RestoreFocus();
     void CentreOnScreen();
@@ -84,7 +85,8 @@ private:
 
 // The body of the message loop: keys for a form go through the dialog
 // manager (Tab, Shift+Tab, access letters, Enter, Esc); everything else is
-// translated and dispatched.
+// translated and dispatched. Messages are taken and dispatched as Unicode
+// (GetMessageW), so that a typed character reaches the fields unchanged.
 void DispatchLoopMessage(MSG& message);
 
 } // namespace win32

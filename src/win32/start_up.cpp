@@ -1,6 +1,7 @@
 #include "win32/start_up.h"
 
 #include "platform/guard.h"
+#include "win32/copied_password.h"
 #include "win32/error_box.h"
 #include "win32/form.h"
 #include "win32/help_window.h"
@@ -15,6 +16,7 @@ namespace {
 // Hides every window, the most recent first, and ends with exit code 0.
 // Nothing is saved and nothing of the program runs on the way out.
 void EndNow() {
+    ForgetCopiedPassword();
     if (Help != nullptr) {
         Help->Hide();
     }
@@ -51,7 +53,7 @@ int RunQuillet() {
         return 1;
     }
     MSG message{};
-    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         DispatchLoopMessage(message);
     }
     EndNow();

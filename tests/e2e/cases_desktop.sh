@@ -186,6 +186,76 @@ case_centred_with_frames() {
     [[ ${extents[0]} != "${extents[1]}" ]] || fail "both rounds had the same frame: ${extents[0]}"
 }
 
+# The window's frame, title bar included: "X Y WIDTH HEIGHT TOP", TOP being
+# the height of the frame above the client area.
+FRAME=()
+read_frame() {
+    local left right top bottom cx cy width height
+    read -r left right top bottom < <(frame_extents "$1") || true
+    [[ -n ${bottom:-} ]] || return 1
+    read -r cx cy < <(window_position "$1")
+    read -r width height < <(window_size "$1")
+    FRAME=($((cx - left)) $((cy - top)) $((width + left + right)) $((height + top + bottom)) "$top")
+}
+
+# The frame's corner where the title bar can be reached: at 0,0 for the Qt
+# build. Under Wine the X window manager frames the Win32 window's client
+# area, and Wine's own frame (at 0,0) is a little thicker than openbox's,
+# so there the frame may start a few pixels in, never above or left of the
+# screen.
+frame_at_top_left() {
+    read_frame "$1" || return 1
+    if win32_build; then
+        ((FRAME[0] >= 0 && FRAME[0] <= 8 && FRAME[1] >= 0 && FRAME[1] <= 8))
+    else
+        ((FRAME[0] == 0 && FRAME[1] == 0))
+    fi
+}
+
+# On a screen smaller than the windows, each comes up with its title bar on
+# the screen; dragged by it, the main window brings its close box into
+# view, which then closes it.
+case_small_screen_title_bar() {
+    start_display 400x240x24
+    start_quillet
+    wait_for "the main window" found_main_window
+    MAIN_WINDOW=$FOUND_WINDOW
+    wait_for "the main window's frame at the top left (${FRAME[*]:-no frame})" \
+        frame_at_top_left "$MAIN_WINDOW"
+    log "main window frame: ${FRAME[*]}"
+    local x=${FRAME[0]} y=${FRAME[1]} width=${FRAME[2]} top=${FRAME[4]}
+
+    show_help_by_menu
+    wait_for "the Help window's frame at the top left (${FRAME[*]:-no frame})" \
+        frame_at_top_left "$FOUND_WINDOW"
+    log "Help window frame: ${FRAME[*]}"
+    keys alt+F4
+    wait_for "the Help window to hide" no_window Help NORMAL
+
+    # The close box is the last button of the title bar, at its right end.
+    # Where that lies beyond the screen, the title bar, held in its middle,
+    # is dragged left until it is on it. (Windows, and Wine, make a new
+    # window no larger than the screen and its frame, so there it may be
+    # there already.)
+    if ((x + width - top / 2 - 2 >= 400)); then
+        local shift=$((width - 400 + 40)) grab_x=$((x + 200)) grab_y=$((y + top / 2))
+        x xdotool mousemove "$grab_x" "$grab_y" sleep 0.2 mousedown 1 sleep 0.2 \
+            mousemove "$((grab_x - shift / 2))" "$grab_y" sleep 0.2 \
+            mousemove "$((grab_x - shift))" "$grab_y" sleep 0.2 mouseup 1
+        wait_for "the main window to follow its title bar" moved_left_by "$MAIN_WINDOW" "$x" \
+            "$shift"
+        log "dragged to: ${FRAME[*]}"
+    fi
+    x xdotool mousemove "$((FRAME[0] + FRAME[2] - top / 2 - 2))" "$((FRAME[1] + top / 2))" \
+        sleep 0.2 click 1
+    expect_exit_code 0
+}
+
+moved_left_by() {
+    read_frame "$1" || return 1
+    ((FRAME[0] <= $2 - $3 + 20 && FRAME[0] + FRAME[2] <= 400))
+}
+
 # The program's windows that a task bar lists: the visible ones of its
 # process that are not kept off it.
 task_bar_entries() {

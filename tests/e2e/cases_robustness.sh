@@ -89,6 +89,61 @@ case_foreign_clipboard_kept() {
     expect_exit_code 0
 }
 
+# A password copied from its field leaves the clipboard 30 seconds later and
+# when the program ends; another program's clipboard stays, also at the end.
+case_copied_password_cleared() {
+    write_lines "$file" FALSE "mail|~|me|~|secret|~|;" "$EMPTY_ROW" "$EMPTY_ROW" "$EMPTY_ROW" \
+        "$EMPTY_ROW" "$EMPTY_ROW"
+    start_display
+    start_quillet
+    wait_main_window
+    activate "$MAIN_WINDOW"
+    keys Tab Tab
+    # Copied by the field's context menu, whose copy neither build sees as
+    # a key or a message of its own.
+    printf 'sentinel' | x xclip -selection clipboard -i
+    wait_for "the sentinel on the clipboard" clipboard_is sentinel
+    if win32_build; then
+        keys End shift+Home
+    else
+        keys ctrl+a
+    fi
+    pointer_to "${PASSWORD1[@]}"
+    x xdotool click 3
+    sleep 0.5
+    keys c
+    wait_for "Password1's copy by its context menu" clipboard_is secret
+    local copied=$(now_us)
+    local deadline=$((copied + 40 * 1000000))
+    while clipboard_is secret; do
+        require_running
+        (($(now_us) < deadline)) || fail "the copied password is still on the clipboard after 40 s"
+        sleep 0.5
+    done
+    local seconds=$((($(now_us) - copied) / 1000000))
+    ((seconds >= 25)) || fail "the copied password left the clipboard after $seconds s, not 30"
+    [[ -z $CLIPBOARD ]] || fail "the clipboard holds '$CLIPBOARD' instead of nothing"
+    log "the copied password left the clipboard after about $seconds s"
+
+    # Another program's text, put there after the copy, outlasts the end.
+    expect_focused_text secret "Password1 copied by the keys"
+    printf 'elsewhere' | x xclip -selection clipboard -i
+    wait_for "the other program's text on the clipboard" clipboard_is elsewhere
+    click_at "${CANCEL[@]}"
+    expect_exit_code 0
+    clipboard_is elsewhere || fail "the end took the other program's clipboard: '$CLIPBOARD'"
+
+    # The end takes the password along; Windows would keep it otherwise.
+    start_quillet
+    wait_main_window
+    activate "$MAIN_WINDOW"
+    keys Tab Tab
+    expect_focused_text secret "Password1 after the new start"
+    close_main_window
+    expect_exit_code 0
+    ! clipboard_is secret || fail "the copied password outlasted the end"
+}
+
 # Saves killed with SIGKILL leave no copy of the passwords, and a normal
 # save clears what an older killed save left under a name.
 case_killed_save_leaves_no_copy() {
@@ -242,4 +297,51 @@ case_primary_follows_mask() {
     close_main_window
     expect_exit_code 0
     ! primary_is s3cret || fail "the primary selection still holds the password after the end"
+}
+
+# The tip at a field that refused a character: Qt's tooltip, or the tip
+# window of quillet.exe, whose title is its text.
+refusal_tip_shown() {
+    require_running
+    local window
+    for window in $(x xdotool search --onlyvisible --name '' 2>/dev/null); do
+        if [[ $(window_type "$window") == TOOLTIP ]] ||
+            [[ $(x xdotool getwindowname "$window" 2>/dev/null) == *"cannot be kept"* ]]; then
+            return 0
+        fi
+    done
+    return 1
+}
+
+# What the record file cannot keep is refused as it comes, never changed:
+# typed Polish and Cyrillic letters (each refused with a beep and a tip;
+# an ANSI window of Wine would get "z" for "ź" and "?" for "П"), a pasted
+# line break, a typed separator. Only what the code page holds is saved.
+case_refused_characters() {
+    write_lines "$file" FALSE "$EMPTY_ROW" "$EMPTY_ROW" "$EMPTY_ROW" "$EMPTY_ROW" "$EMPTY_ROW" \
+        "$EMPTY_ROW"
+    start_display
+    start_quillet
+    wait_main_window
+    click_at "${PASSWORD1[@]}"
+    # Keys that the keyboard map lacks are typed through a key that xdotool
+    # maps for the moment, which now and then reaches the program late or
+    # not at all: the letters the field keeps are ones the map has.
+    type_text 'łź'
+    type_text 'ab'
+    type_text 'Пароль'
+    type_text '-'
+    wait_for "the tip that names what cannot be kept" refusal_tip_shown
+    expect_focused_text 'ab-' "Password1 after typing łź, ab, Пароль, -"
+    printf 'one\ntwo' | x xclip -selection clipboard -i
+    keys End ctrl+v
+    expect_focused_text 'ab-' "Password1 after pasting two lines"
+    keys End
+    type_text '|~|x'
+    expect_focused_text 'ab-|~x' "Password1 after typing |~|x"
+    write_lines "$expected" FALSE "|~||~|ab-|~x|~|;" "$EMPTY_ROW" "$EMPTY_ROW" \
+        "$EMPTY_ROW" "$EMPTY_ROW" "$EMPTY_ROW"
+    save_until_file_is "$expected"
+    close_main_window
+    expect_exit_code 0
 }

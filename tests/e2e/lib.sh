@@ -212,8 +212,9 @@ desktop_is() {
     [[ $(x xdotool get_desktop 2>/dev/null) == "$1" ]]
 }
 
+# Optional: the screen's size and depth, as Xvfb takes it (WIDTHxHEIGHTxDEPTH).
 start_display() {
-    display_start "$E2E_ROOT" || fail "no display to run on"
+    display_start "$E2E_ROOT" "${1:-}" || fail "no display to run on"
     XVFB_PID=$DISPLAY_XVFB_PID
     OPENBOX_PID=$DISPLAY_WM_PID
     # The first XTEST key moves the server over to the XTEST keyboard, at

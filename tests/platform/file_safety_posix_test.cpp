@@ -446,13 +446,17 @@ TEST(StickyDirectory, ALinkIsFollowedOnlyWhenOursOrTheDirectorysOwners) {
         {"the directory owner's link", 01777, kOtherUser, kOtherUser, true},
         {"a third user's link", 01777, kOtherUser, kThirdUser, false},
         {"not sticky", 0777, 0, kOtherUser, true},
-        {"sticky, not world-writable", 01775, 0, kOtherUser, true},
+        {"sticky, writable by its owner alone", 01755, 0, kOtherUser, true},
+        // A group's shared folder: a member's link is no more trusted.
+        {"a group member's link in the group's sticky folder", 01770, 0, kOtherUser, false},
+        {"the group folder owner's link", 01770, kOtherUser, kOtherUser, true},
+        {"a group member's link in a group folder that is not sticky", 0770, 0, kOtherUser, true},
     };
     for (const auto& c : cases) {
         TempWorkDir dir;
         WriteFileBytes("victim", "root's own");
         fs::create_directory("shared");
-        ASSERT_EQ(chown("shared", c.directoryOwner, 0), 0);
+        ASSERT_EQ(chown("shared", c.directoryOwner, kOtherUser), 0);
         ASSERT_EQ(chmod("shared", c.directoryMode), 0);
         fs::create_symlink("../victim", "shared/file");
         ASSERT_EQ(lchown("shared/file", c.linkOwner, 0), 0);
@@ -503,7 +507,10 @@ TEST(StickyDirectory, AFileIsUsedOnlyWhenOursOrTheDirectorysOwners) {
         {"the directory owner's file", 01777, kOtherUser, kOtherUser, true},
         {"our file in another's directory", 01777, kOtherUser, self, true},
         {"not sticky", 0777, self, kOtherUser, true},
-        {"sticky, not world-writable", 01775, self, kOtherUser, true},
+        {"sticky, writable by its owner alone", 01755, self, kOtherUser, true},
+        {"a group member's file in the group's sticky folder", 01770, self, kOtherUser, false},
+        {"sticky, writable by its group alone", 01730, kOtherUser, kThirdUser, false},
+        {"the group folder owner's file", 01770, kOtherUser, kOtherUser, true},
     };
     for (const auto& c : cases) {
         TempWorkDir dir;
@@ -528,34 +535,59 @@ TEST(StickyDirectory, AFileIsUsedOnlyWhenOursOrTheDirectorysOwners) {
 }
 
 // The same on the real file system as root, the user whom a planted file
-// would serve best: refused there, and elsewhere a save keeps the old
-// file's owner and mode as before.
+// would serve best: refused in /tmp-like folders and in a group's sticky
+// folder, and elsewhere a save keeps the old file's owner and mode as
+// before.
 TEST(StickyDirectory, APlantedFileNeverReceivesRootsPasswords) {
     if (geteuid() != 0) {
         GTEST_SKIP() << "files owned by other users need root";
     }
-    for (const bool sticky : {true, false}) {
+    for (const mode_t mode : {01777u, 01770u, 0777u, 0770u}) {
+        const bool sticky = (mode & S_ISVTX) != 0;
         TempWorkDir dir;
         fs::create_directory("shared");
-        ASSERT_EQ(chmod("shared", sticky ? 01777 : 0777), 0);
+        ASSERT_EQ(chown("shared", 0, kOtherUser), 0);
+        ASSERT_EQ(chmod("shared", mode), 0);
         WriteFileBytes("shared/Password.Txt", "planted");
         ASSERT_EQ(chown("shared/Password.Txt", kOtherUser, kOtherUser), 0);
         ASSERT_EQ(chmod("shared/Password.Txt", 0644), 0);
         const int code = CodeOf([] { platform::ReplaceTextFile("shared/Password.Txt", "root's"); });
         struct stat info {};
         ASSERT_EQ(stat("shared/Password.Txt", &info), 0);
-        EXPECT_EQ(info.st_uid, kOtherUser);
-        EXPECT_EQ(info.st_mode & 07777, 0644u);
+        EXPECT_EQ(info.st_uid, kOtherUser) << std::oct << mode;
+        EXPECT_EQ(info.st_mode & 07777, 0644u) << std::oct << mode;
         if (sticky) {
-            EXPECT_EQ(LoadCode("shared/Password.Txt"), 5);
-            EXPECT_EQ(code, 5);
-            EXPECT_EQ(ReadFileBytes("shared/Password.Txt"), "planted");
+            EXPECT_EQ(LoadCode("shared/Password.Txt"), 5) << std::oct << mode;
+            EXPECT_EQ(code, 5) << std::oct << mode;
+            EXPECT_EQ(ReadFileBytes("shared/Password.Txt"), "planted") << std::oct << mode;
         } else {
-            EXPECT_EQ(code, 0);
-            EXPECT_EQ(ReadFileBytes("shared/Password.Txt"), "root's");
+            EXPECT_EQ(code, 0) << std::oct << mode;
+            EXPECT_EQ(ReadFileBytes("shared/Password.Txt"), "root's") << std::oct << mode;
         }
-        EXPECT_EQ(NamesIn("shared"), "Password.Txt");
+        EXPECT_EQ(NamesIn("shared"), "Password.Txt") << std::oct << mode;
     }
+}
+
+// A group member's link in the group's sticky folder, pointing at root's
+// own file: root's save neither follows it nor replaces the link.
+TEST(StickyDirectory, AGroupMembersLinkNeverRedirectsRootsSave) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "links owned by other users need root";
+    }
+    TempWorkDir dir;
+    WriteFileBytes("roots", "root's own");
+    ASSERT_EQ(chmod("roots", 0600), 0);
+    fs::create_directory("shared");
+    ASSERT_EQ(chown("shared", 0, kOtherUser), 0);
+    ASSERT_EQ(chmod("shared", 01770), 0);
+    fs::create_symlink("../roots", "shared/Password.Txt");
+    ASSERT_EQ(lchown("shared/Password.Txt", kOtherUser, kOtherUser), 0);
+    EXPECT_EQ(LoadCode("shared/Password.Txt"), 5);
+    EXPECT_EQ(CodeOf([] { platform::ReplaceTextFile("shared/Password.Txt", "new"); }), 5);
+    EXPECT_EQ(CodeOf([] { platform::KeepOldFile("shared/Password.Txt", ".kept"); }), 5);
+    EXPECT_EQ(ReadFileBytes("roots"), "root's own");
+    EXPECT_TRUE(fs::is_symlink("shared/Password.Txt"));
+    EXPECT_EQ(NamesIn("shared"), "Password.Txt");
 }
 
 // --- creating the file ---------------------------------------------------

@@ -1,6 +1,7 @@
 #include "faulty_file_system_win32.h"
 #include "owner_only.h"
 #include "platform/io_error.h"
+#include "platform/owner_only_win32.h"
 #include "platform/text_file.h"
 #include "temp_dir.h"
 
@@ -158,8 +159,10 @@ INSTANTIATE_TEST_SUITE_P(EveryStep, ReplaceTextFileWin32Faults,
                                            SaveFailure{Step::SetDeleteOnClose, 2,
                                                        ERROR_INVALID_PARAMETER},
                                            SaveFailure{Step::Close, 3, ERROR_NETNAME_DELETED},
-                                           SaveFailure{Step::Move, 1, ERROR_ACCESS_DENIED},
-                                           SaveFailure{Step::Move, 1, ERROR_SHARING_VIOLATION}),
+                                           // An open handle's refusals are tried
+                                           // again (save_in_place_win32_test.cpp).
+                                           SaveFailure{Step::Move, 1, ERROR_WRITE_PROTECT},
+                                           SaveFailure{Step::Move, 1, ERROR_NOT_SAME_DEVICE}),
                          StepCaseName);
 
 TEST(ReplaceTextFileWin32, TakenTemporaryNameIsSkipped) {
@@ -215,7 +218,13 @@ TEST(ReplaceTextFileWin32, OldFileKeepsItsDaclAndAttributes) {
     const std::string dacl = DaclText("target");
     platform::ReplaceTextFile("target", "new");
     EXPECT_EQ(ReadFileBytes("target"), "new");
-    EXPECT_EQ(DaclText("target"), dacl);
+    if (platform::UnderWine()) {
+        // Wine's DACLs are the Unix mode, which only owner-only keeps from
+        // widening (save_in_place_win32_test.cpp has the mode table).
+        EXPECT_TRUE(IsOwnerOnly("target"));
+    } else {
+        EXPECT_EQ(DaclText("target"), dacl);
+    }
     EXPECT_NE(GetFileAttributesA("target") & FILE_ATTRIBUTE_HIDDEN, 0u);
 }
 
@@ -256,10 +265,10 @@ TEST(ReplaceTextFileWin32, MissingDirectoryIsPathNotFound) {
     }
 }
 
+// A holder that shares writes is no refusal: save_in_place_win32_test.cpp
+// has a row for each way of sharing.
 TEST(ReplaceTextFileWin32, FileHeldWithoutSharingIsSharingViolation) {
-    // Also a holder that shares reading and writing but not deleting: the
-    // move over it would fail, so the save is refused before writing.
-    for (const DWORD share : {DWORD{0}, DWORD{FILE_SHARE_READ | FILE_SHARE_WRITE}}) {
+    for (const DWORD share : {DWORD{0}, DWORD{FILE_SHARE_READ}}) {
         TempWorkDir dir;
         WriteFileBytes("target", "old");
         {

@@ -274,16 +274,6 @@ TEST_F(MainWindowTest, FieldsHoldAnsiTextOfAnyLength) {
     forms::Save1Click(Main());
     EXPECT_EQ(FileBytes(), file);
 
-    // Typed characters beyond the code page become "?", one per character.
-    QLineEdit* field = Field("Name", 2);
-    field->setFocus();
-    for (const QChar c : QString::fromUtf16(u"a\u0416\u20AC")) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(field, &press);
-    }
-    field->insert(QString::fromUtf16(u"\U0001F600z"));
-    EXPECT_EQ(field->text(), QString::fromUtf16(u"a?\u20AC?z"));
-    EXPECT_EQ(Main().LoginName(2), "a?\x80?z");
     Field("Service", 2)->insert(QString(40000, QLatin1Char('y')));
     EXPECT_EQ(Main().Service(2).size(), 40000u) << "no length limit";
 }

@@ -1,4 +1,5 @@
 #include "faulty_file_system.h"
+#include "plain_user_posix.h"
 #include "platform/io_error.h"
 #include "record_file_fixture.h"
 #include "record_text.h"
@@ -107,9 +108,9 @@ TEST(RecordFileSaveFailure, EveryStepKeepsTheOldFileAndLeavesNothingBehind) {
         int err;
         int code;
     } cases[] = {
-        {"open for writing", Step::Open, 1, EACCES, 5}, {"write", Step::Write, 1, ENOSPC, 112},
-        {"fsync", Step::Fsync, 1, EIO, 1117},           {"close", Step::Close, 1, EIO, 1117},
-        {"rename", Step::Rename, 1, EPERM, 5},
+        {"open for writing", Step::Open, 1, EROFS, 5}, {"write", Step::Write, 1, ENOSPC, 112},
+        {"fsync", Step::Fsync, 1, EIO, 1117},          {"close", Step::Close, 1, EIO, 1117},
+        {"rename", Step::Rename, 1, EROFS, 5},
     };
     for (const bool nameless : {false, true}) {
         for (const auto& c : cases) {
@@ -167,6 +168,58 @@ TEST_F(RecordFileTest, ReadOnlyFileLoadsButSaveIsAccessDeniedAlsoForRoot) {
     }
     EXPECT_EQ(ReadFileBytes("Password.Txt"), old);
     EXPECT_EQ(dir.Listing(), "Password.Txt");
+}
+
+// A folder that refuses new files, with a record file that the user may
+// write: the save rewrites it in place; but after a load that failed, the
+// old file must be kept beside it first, which the folder refuses, so the
+// save is refused and the half-read file stays as it was.
+TEST(RecordFileInPlace, AFolderWithoutCreateRightsSavesUnlessTheOldFileMustBeKept) {
+    for (const bool loadFailed : {false, true}) {
+        TempWorkDir dir;
+        const std::string old = RecordText("FALSE", {"s|~|n|~|p|~|;", "t|~|m|~|q|~|;", kEmptyRow,
+                                                     kEmptyRow, kEmptyRow, kEmptyRow});
+        WriteFileBytes("Password.Txt", old);
+        ASSERT_EQ(chmod("Password.Txt", 0600), 0);
+        if (geteuid() == 0) {
+            ASSERT_EQ(chown("Password.Txt", kPlainUser, kPlainUser), 0);
+        }
+        const int code = AsPlainUser([&] {
+            if (chmod(".", 0555) != 0) {
+                return -1;
+            }
+            Table table;
+            FaultyFileSystem faulty;
+            faulty.readLimit = 12;
+            if (loadFailed) {
+                faulty.FailAt(Step::Read, 2, EIO);
+            }
+            {
+                platform::ScopedFileSystem scope(faulty);
+                try {
+                    store::LoadRecordFile(table);
+                } catch (const platform::IoError&) {
+                }
+            }
+            table.SetService(1, "changed");
+            try {
+                store::SaveRecordFile(table);
+            } catch (const platform::IoError& e) {
+                return e.Code();
+            }
+            return 0;
+        });
+        ASSERT_EQ(chmod(".", 0700), 0);
+        EXPECT_EQ(code, loadFailed ? 5 : 0) << "load failed " << loadFailed;
+        const std::string now = ReadFileBytes("Password.Txt");
+        if (loadFailed) {
+            EXPECT_EQ(now, old);
+        } else {
+            EXPECT_EQ(now.substr(0, 14), "FALSE\r\nchanged");
+            EXPECT_NE(now.find("t|~|m|~|q|~|;"), std::string::npos);
+        }
+        EXPECT_EQ(dir.Listing(), "Password.Txt") << "load failed " << loadFailed;
+    }
 }
 
 TEST_F(RecordFileTest, DirectoryNamedPasswordTxt) {

@@ -2,6 +2,7 @@
 #include "record_file_fixture.h"
 #include "record_text.h"
 #include "store/record_file.h"
+#include "store/unkept_text.h"
 
 #include <gtest/gtest.h>
 
@@ -141,6 +142,59 @@ TEST_F(RecordFileTest, SaveWithMaskOnWritesTheSlotsNotTheFields) {
     EXPECT_EQ(table.PasswordText(2), "");
     EXPECT_TRUE(table.MaskFlag());
     EXPECT_EQ(table.clicks, 1);
+}
+
+} // namespace
+
+namespace {
+
+// A text that the next load would split or cut is not saved: the save is
+// refused before anything is written, naming the text.
+TEST_F(RecordFileTest, SaveRefusesATextTheFileCannotGiveBack) {
+    const struct {
+        const char* name;
+        int row;
+        std::string service, loginName, password;
+        std::string message;
+    } cases[] = {
+        {"password ends in |~", 2, "", "", "p@ss|~",
+         "Nothing was saved: the password in row 2 ends in \"|~\", which Password.Txt cannot keep"},
+        {"service holds the separator", 1, "a|~|b", "", "",
+         "Nothing was saved: the service in row 1 holds \"|~|\", which Password.Txt cannot keep"},
+        {"login name holds a CR", 6, "", "me\ryou", "",
+         "Nothing was saved: the login name in row 6 holds a line break, which Password.Txt "
+         "cannot keep"},
+        {"password holds Ctrl-Z", 3, "", "", "a\x1A",
+         "Nothing was saved: the password in row 3 holds Ctrl+Z, which Password.Txt cannot keep"},
+    };
+    const std::string old = RecordText("TRUE", {"mail|~|me|~|pw1|~|Work|~|;", kEmptyRow, kEmptyRow,
+                                                kEmptyRow, kEmptyRow, kEmptyRow});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Table fresh;
+        WriteFileBytes("Password.Txt", old);
+        store::LoadRecordFile(fresh);
+        fresh.SetService(c.row, c.service);
+        fresh.SetLoginName(c.row, c.loginName);
+        // With the mask on, the save writes the slot.
+        fresh.SetPlainPassword(c.row, c.password);
+        try {
+            store::SaveRecordFile(fresh);
+            ADD_FAILURE() << "saved";
+        } catch (const store::UnkeptText& refused) {
+            EXPECT_EQ(std::string(refused.what()), c.message);
+        }
+        EXPECT_EQ(ReadFileBytes("Password.Txt"), old);
+        EXPECT_EQ(dir.Listing(), "Password.Txt");
+    }
+    // The texts the file keeps: "|" or "~|" at an end, a lone LF.
+    table.SetService(1, "a|");
+    table.SetLoginName(1, "~|b");
+    table.SetPasswordText(1, "x\ny|~ ~");
+    store::SaveRecordFile(table);
+    Table back;
+    store::LoadRecordFile(back);
+    EXPECT_EQ(store::RowLineOf(back, 1), store::RowLineOf(table, 1));
 }
 
 } // namespace

@@ -87,7 +87,7 @@ TEST(RecordFileSaveFailureWin32, EveryStepKeepsTheOldFileAndLeavesNothingBehind)
         {"write", Step::Write, 1, ERROR_DISK_FULL},
         {"flush", Step::Flush, 1, ERROR_WRITE_FAULT},
         {"close", Step::Close, 3, ERROR_NETNAME_DELETED},
-        {"move", Step::Move, 1, ERROR_ACCESS_DENIED},
+        {"move", Step::Move, 1, ERROR_WRITE_PROTECT},
     };
     for (const auto& c : cases) {
         TempWorkDir dir;

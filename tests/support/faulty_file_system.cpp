@@ -74,6 +74,12 @@ int FaultyFileSystem::Fsync(int fd) {
     return Fails(Step::Fsync, &err) ? -err : Done(Step::Fsync, Real().Fsync(fd));
 }
 
+int FaultyFileSystem::Ftruncate(int fd, off_t length) {
+    int err = 0;
+    return Fails(Step::Ftruncate, &err) ? -err
+                                        : Done(Step::Ftruncate, Real().Ftruncate(fd, length));
+}
+
 int FaultyFileSystem::Close(int fd) {
     int err = 0;
     if (Fails(Step::Close, &err)) {
@@ -176,6 +182,8 @@ const char* StepName(FaultyFileSystem::Step step) {
         return "LinkOpenFile";
     case FaultyFileSystem::Step::ListDirectory:
         return "ListDirectory";
+    case FaultyFileSystem::Step::Ftruncate:
+        return "Ftruncate";
     }
     return "?";
 }

@@ -25,7 +25,8 @@ public:
         Access,
         Link,
         LinkOpenFile,
-        ListDirectory
+        ListDirectory,
+        Ftruncate
     };
 
     // Fails the `nth` call (counting from 1) of `step` with `err`.
@@ -37,6 +38,7 @@ public:
     ssize_t Read(int fd, void* buffer, size_t count) override;
     ssize_t Write(int fd, const void* buffer, size_t count) override;
     int Fsync(int fd) override;
+    int Ftruncate(int fd, off_t length) override;
     int Close(int fd) override;
     int Rename(const std::string& from, const std::string& to) override;
     int Unlink(const std::string& path) override;

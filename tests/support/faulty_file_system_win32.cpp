@@ -77,6 +77,17 @@ DWORD FaultyWin32FileSystem::Write(HANDLE file, const void* buffer, DWORD count,
                                      : Real().Write(file, buffer, Capped(count, writeLimit), done);
 }
 
+DWORD FaultyWin32FileSystem::Truncate(HANDLE file, std::uint64_t length) {
+    DWORD code = ERROR_SUCCESS;
+    return Fails(Step::Truncate, &code) ? code : Real().Truncate(file, length);
+}
+
+void FaultyWin32FileSystem::Pause(DWORD milliseconds) {
+    ++pauses_;
+    paused_ += milliseconds;
+    Real().Pause(milliseconds);
+}
+
 DWORD FaultyWin32FileSystem::Flush(HANDLE file) {
     DWORD code = ERROR_SUCCESS;
     return Fails(Step::Flush, &code) ? code : Real().Flush(file);
@@ -183,6 +194,8 @@ const char* StepName(FaultyWin32FileSystem::Step step) {
         return "Delete";
     case FaultyWin32FileSystem::Step::Link:
         return "Link";
+    case FaultyWin32FileSystem::Step::Truncate:
+        return "Truncate";
     case FaultyWin32FileSystem::Step::List:
         return "List";
     }

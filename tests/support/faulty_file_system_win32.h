@@ -26,7 +26,8 @@ public:
         Move,
         Delete,
         Link,
-        List
+        List,
+        Truncate
     };
 
     // Fails the `nth` call (counting from 1) of `step` with `code`.
@@ -44,6 +45,7 @@ public:
     DWORD Read(HANDLE file, void* buffer, DWORD count, DWORD* done) override;
     DWORD Write(HANDLE file, const void* buffer, DWORD count, DWORD* done) override;
     DWORD Flush(HANDLE file) override;
+    DWORD Truncate(HANDLE file, std::uint64_t length) override;
     DWORD SetDeleteOnClose(HANDLE file, bool remove) override;
     DWORD Close(HANDLE file) override;
     DWORD Attributes(const std::string& path, DWORD* attributes) override;
@@ -56,6 +58,10 @@ public:
                       std::vector<unsigned char>* descriptor) override;
     DWORD SetSecurity(HANDLE file, SECURITY_INFORMATION which,
                       PSECURITY_DESCRIPTOR descriptor) override;
+    // Passed on, and counted in pauses and milliseconds.
+    void Pause(DWORD milliseconds) override;
+    int Pauses() const { return pauses_; }
+    DWORD PausedMilliseconds() const { return paused_; }
 
     // Caps every read at this many bytes, to make lines span blocks.
     size_t readLimit = 0;
@@ -78,6 +84,8 @@ private:
     int failNth_ = 0;
     DWORD failCode_ = ERROR_SUCCESS;
     int openHandles_ = 0;
+    int pauses_ = 0;
+    DWORD paused_ = 0;
 };
 
 const char* StepName(FaultyWin32FileSystem::Step step);

@@ -22,7 +22,8 @@ public:
     int FailRead(int nth);
     // Refuses the first open (access denied); returns the code, 5.
     int FailOpen();
-    // Fails the final rename of a save (the file is held); returns the code.
+    // Fails the final rename of a save, with a code that no retry and no
+    // rewrite in place would help; returns the code.
     int FailReplace();
     // How many reads were made.
     int Reads() const;

@@ -38,8 +38,9 @@ int ScopedFileFaults::FailOpen() {
 }
 
 int ScopedFileFaults::FailReplace() {
-    state_->faulty.FailAt(Step::Move, 1, ERROR_SHARING_VIOLATION);
-    return ERROR_SHARING_VIOLATION;
+    // A code that neither a second try nor a rewrite in place would help.
+    state_->faulty.FailAt(Step::Move, 1, ERROR_WRITE_PROTECT);
+    return ERROR_WRITE_PROTECT;
 }
 
 int ScopedFileFaults::Reads() const {

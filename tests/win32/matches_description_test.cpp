@@ -25,7 +25,7 @@ protected:
         password->ShowAndActivate();
         help = new win32::THelp;
         MSG message{};
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
             win32::DispatchLoopMessage(message);
         }
     }

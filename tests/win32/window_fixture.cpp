@@ -51,7 +51,7 @@ std::string Win32WindowTest::FileBytes() const {
 
 void Win32WindowTest::Pump() {
     MSG message{};
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message == WM_QUIT) {
             quitPosted = true;
             continue;

@@ -1,0 +1,82 @@
+#include "platform/field_rules.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::Refusal;
+using platform::RefuseEdit;
+using Kind = Refusal::Kind;
+
+struct RuleCase {
+    const char* name;
+    std::u16string before;
+    std::u16string after;
+    std::optional<Kind> refused;
+};
+
+void PrintTo(const RuleCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FieldRule : public ::testing::TestWithParam<RuleCase> {};
+
+TEST_P(FieldRule, JudgesWhatAnEditAdds) {
+    const RuleCase& c = GetParam();
+    const auto refusal = RefuseEdit(c.before, c.after);
+    ASSERT_EQ(refusal.has_value(), c.refused.has_value());
+    if (refusal) {
+        EXPECT_EQ(refusal->kind, *c.refused);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, FieldRule,
+    ::testing::Values(RuleCase{"Unchanged", u"a\nb", u"a\nb", std::nullopt},
+                      RuleCase{"WesternEuropean", u"", u"é€Ÿ\u0081\u009D ~|", std::nullopt},
+                      RuleCase{"Polish", u"", u"ł", Kind::Character},
+                      RuleCase{"C1NotInTheCodePage", u"", u"\u0080", Kind::Character},
+                      RuleCase{"SurrogatePair", u"x", u"x\U0001F600", Kind::Character},
+                      RuleCase{"LoneSurrogate", u"", u"\xD83D", Kind::Character},
+                      RuleCase{"Cr", u"a", u"a\r", Kind::LineBreak},
+                      RuleCase{"Lf", u"a", u"a\n", Kind::LineBreak},
+                      RuleCase{"LoadedLfStays", u"a\nb", u"a\nbc", std::nullopt},
+                      RuleCase{"LoadedLfDeleted", u"a\nb", u"ab", std::nullopt},
+                      RuleCase{"CtrlZ", u"", u"\x1A", Kind::EndOfFileMark},
+                      RuleCase{"Separator", u"p@ss", u"p@ss|~|word", Kind::Separator},
+                      RuleCase{"SeparatorByDeletion", u"|~x|", u"|~|", Kind::Separator},
+                      RuleCase{"SeparatorsOverlap", u"|~|", u"|~|~|", Kind::Separator},
+                      RuleCase{"AlmostSeparator", u"", u"|~ |~ ~|", std::nullopt},
+                      // The character is named before anything else is.
+                      RuleCase{"CharacterFirst", u"", u"|~|\r\x1Ał", Kind::Character}),
+    [](const ::testing::TestParamInfo<RuleCase>& row) { return std::string(row.param.name); });
+
+TEST(FieldRuleTip, NamesWhatCannotBeKept) {
+    EXPECT_EQ(platform::RefusalTip(*RefuseEdit(u"", u"ł")),
+              u"\"ł\" (U+0142) cannot be kept: Password.Txt holds only Western European "
+              u"(Windows-1252) characters.");
+    EXPECT_EQ(platform::RefusalTip(*RefuseEdit(u"", u"\U0001F600")).substr(0, 14),
+              u"\"\U0001F600\" (U+1F600)");
+    EXPECT_NE(platform::RefusalTip(Refusal{Kind::LineBreak}).find(u"line break"),
+              std::u16string::npos);
+    EXPECT_NE(platform::RefusalTip(Refusal{Kind::EndOfFileMark}).find(u"Ctrl+Z"),
+              std::u16string::npos);
+    EXPECT_NE(platform::RefusalTip(Refusal{Kind::Separator}).find(u"\"|~|\""),
+              std::u16string::npos);
+}
+
+TEST(FieldRuleTip, AtAPasswordFieldShowsNoCharacter) {
+    const std::u16string tip = platform::RefusalTip(*RefuseEdit(u"", u"ł"), true);
+    EXPECT_EQ(tip.find(u'ł'), std::u16string::npos);
+    EXPECT_NE(tip.find(u"Windows-1252"), std::u16string::npos);
+}
+
+TEST(FieldRuleTip, TextRunningIntoTheSeparator) {
+    EXPECT_TRUE(platform::EndsInSeparatorStart("p@ss|~"));
+    EXPECT_TRUE(platform::EndsInSeparatorStart("|~"));
+    EXPECT_FALSE(platform::EndsInSeparatorStart("p@ss|"));
+    EXPECT_FALSE(platform::EndsInSeparatorStart("~|x"));
+    EXPECT_FALSE(platform::EndsInSeparatorStart("~"));
+}
+
+} // namespace
