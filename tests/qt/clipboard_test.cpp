@@ -105,7 +105,7 @@ TEST_P(CopiedPasswordTest, LeavesTheClipboardOnlyWhileItIsOurs) {
     const LifetimeCase& c = GetParam();
     Start(RecordText(
         "FALSE", {"mail|~|me|~|pw1|~|;", kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow}));
-    QApplication::setActiveWindow(&Main());
+    Main().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&Main()));
     QClipboard* clipboard = QApplication::clipboard();
     CopyFrom(Find<QLineEdit>(c.field), c.keys);

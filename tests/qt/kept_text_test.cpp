@@ -48,7 +48,6 @@ TEST_P(KeptTextTest, FieldKeepsOnlyWhatTheFileKeeps) {
         "|~||~|" + ui::FromDisplay(QString::fromStdU16String(c.loaded)) + "|~|;";
     Start(RecordText("FALSE", {loaded, kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow}));
     Main().activateWindow();
-    QApplication::setActiveWindow(&Main());
     ASSERT_TRUE(QTest::qWaitForWindowActive(&Main()));
     QLineEdit* field = Field("Password", 1);
     ASSERT_EQ(field->text(), QString::fromStdU16String(c.loaded)) << "a loaded text is kept";
@@ -193,7 +192,6 @@ protected:
         WindowFixture::SetUp();
         Start();
         Main().activateWindow();
-        QApplication::setActiveWindow(&Main());
         ASSERT_TRUE(QTest::qWaitForWindowActive(&Main()));
     }
 };
