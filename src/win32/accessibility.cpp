@@ -1,10 +1,13 @@
 #include "win32/accessibility.h"
 
+#include <iterator>
 #include <map>
 #include <new>
 #include <string>
 
 #include <ole2.h>
+// The annotation service's identifiers, defined here: no import library.
+#include <initguid.h>
 #include <oleacc.h>
 
 namespace win32 {
@@ -16,6 +19,7 @@ struct Oleacc {
     LPFNCREATESTDACCESSIBLEOBJECT createStandard = nullptr;
     LPFNLRESULTFROMOBJECT lresultFromObject = nullptr;
     BSTR(WINAPI* sysAllocString)(const OLECHAR*) = nullptr;
+    HRESULT(WINAPI* createInstance)(REFCLSID, LPUNKNOWN, DWORD, REFIID, LPVOID*) = nullptr;
 };
 
 template <typename Function> Function Look(HMODULE library, const char* name) {
@@ -29,8 +33,9 @@ const Oleacc* Library() {
         static Oleacc oleacc;
         // The answer is marshalled to the reader's process, which needs this
         // thread in a COM apartment; S_FALSE when it already is.
-        const auto initialize =
-            Look<HRESULT(WINAPI*)(LPVOID)>(LoadLibraryA("ole32.dll"), "CoInitialize");
+        HMODULE ole32 = LoadLibraryA("ole32.dll");
+        const auto initialize = Look<HRESULT(WINAPI*)(LPVOID)>(ole32, "CoInitialize");
+        oleacc.createInstance = Look<decltype(oleacc.createInstance)>(ole32, "CoCreateInstance");
         HMODULE accessibility = LoadLibraryA("oleacc.dll");
         oleacc.createStandard =
             Look<LPFNCREATESTDACCESSIBLEOBJECT>(accessibility, "CreateStdAccessibleObject");
@@ -39,7 +44,7 @@ const Oleacc* Library() {
             Look<BSTR(WINAPI*)(const OLECHAR*)>(LoadLibraryA("oleaut32.dll"), "SysAllocString");
         if (initialize == nullptr || FAILED(initialize(nullptr)) ||
             oleacc.createStandard == nullptr || oleacc.lresultFromObject == nullptr ||
-            oleacc.sysAllocString == nullptr) {
+            oleacc.sysAllocString == nullptr || oleacc.createInstance == nullptr) {
             return nullptr;
         }
         return &oleacc;
@@ -90,14 +95,18 @@ bool IsSelf(const VARIANT& child) {
     return child.vt == VT_I4 && child.lVal == CHILDID_SELF;
 }
 
-// A COM string of ANSI bytes, as the controls show them; nullptr when out
-// of memory.
+// ANSI bytes, as the controls show them, in UTF-16.
+std::wstring Wide(const std::string& text) {
+    const int length = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
+    std::wstring wide(static_cast<size_t>(length > 0 ? length : 1), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, wide.data(), length);
+    return wide;
+}
+
+// A COM string; nullptr when out of memory.
 BSTR Allocate(const std::string& text) noexcept {
     try {
-        const int length = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
-        std::wstring wide(static_cast<size_t>(length > 0 ? length : 1), L'\0');
-        MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, wide.data(), length);
-        return Library()->sysAllocString(wide.c_str());
+        return Library()->sysAllocString(Wide(text).c_str());
     } catch (...) {
         return nullptr;
     }
@@ -280,12 +289,75 @@ private:
 struct Spoken {
     WNDPROC original;
     const forms::Control* described;
+    // The system's own object reads the names from the annotation service.
+    bool annotated = false;
 };
 
 // The controls that speak as described, with the procedures they had.
 std::map<HWND, Spoken>& Controls() {
     static std::map<HWND, Spoken> controls;
     return controls;
+}
+
+// Where the system has the annotation service (Windows XP on), the system's
+// own objects carry the names, for MSAA and for UI Automation's own proxies
+// of the controls alike; Wine 8 answers E_NOTIMPL, and our object answers.
+IAccPropServices* chosenAnnotations = nullptr;
+
+IAccPropServices* Annotations() {
+    if (chosenAnnotations != nullptr) {
+        return chosenAnnotations;
+    }
+    static IAccPropServices* const services = []() -> IAccPropServices* {
+        const Oleacc* oleacc = Library();
+        IAccPropServices* made = nullptr;
+        if (oleacc == nullptr ||
+            FAILED(oleacc->createInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
+                                          IID_IAccPropServices, reinterpret_cast<void**>(&made)))) {
+            return nullptr;
+        }
+        return made;
+    }();
+    return services;
+}
+
+bool Annotate(HWND control, const forms::Control& described) {
+    IAccPropServices* services = Annotations();
+    if (services == nullptr) {
+        return false;
+    }
+    try {
+        VARIANT role{};
+        role.vt = VT_I4;
+        role.lVal = SpokenRole(described.kind);
+        const auto text = [&](const MSAAPROPID& property, const std::string& value) {
+            return SUCCEEDED(services->SetHwndPropStr(control, static_cast<DWORD>(OBJID_CLIENT),
+                                                      CHILDID_SELF, property, Wide(value).c_str()));
+        };
+        return text(PROPID_ACC_NAME, SpokenName(described)) &&
+               (described.accessibleDescription.empty() ||
+                text(PROPID_ACC_DESCRIPTION, described.accessibleDescription)) &&
+               SUCCEEDED(services->SetHwndProp(control, static_cast<DWORD>(OBJID_CLIENT),
+                                               CHILDID_SELF, PROPID_ACC_ROLE, role));
+    } catch (...) {
+        return false;
+    }
+}
+
+void ClearAnnotations(HWND control) {
+    MSAAPROPID properties[] = {PROPID_ACC_NAME, PROPID_ACC_DESCRIPTION, PROPID_ACC_ROLE};
+    Annotations()->ClearHwndProps(control, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
+                                  properties, static_cast<int>(std::size(properties)));
+}
+
+// Set at the first request of a reader: annotated or answered from then on.
+bool decided = false;
+
+void Decide() {
+    decided = true;
+    for (auto& [control, spoken] : Controls()) {
+        spoken.annotated = Annotate(control, *spoken.described);
+    }
 }
 
 // The reader's answer for `control`; false when it cannot be made, and the
@@ -316,13 +388,19 @@ LRESULT CALLBACK SpeakingProcedure(HWND control, UINT message, WPARAM wParam, LP
     if (found == controls.end()) {
         return DefWindowProcA(control, message, wParam, lParam);
     }
+    if (message == WM_GETOBJECT && !decided) {
+        Decide();
+    }
     const Spoken spoken = found->second;
     LRESULT answer = 0;
-    if (message == WM_GETOBJECT && static_cast<LONG>(lParam) == OBJID_CLIENT &&
+    if (message == WM_GETOBJECT && !spoken.annotated && static_cast<LONG>(lParam) == OBJID_CLIENT &&
         AnswerReader(control, wParam, *spoken.described, &answer)) {
         return answer;
     }
     if (message == WM_NCDESTROY) {
+        if (spoken.annotated) {
+            ClearAnnotations(control);
+        }
         controls.erase(found);
     }
     return CallWindowProcA(spoken.original, control, message, wParam, lParam);
@@ -330,12 +408,21 @@ LRESULT CALLBACK SpeakingProcedure(HWND control, UINT message, WPARAM wParam, LP
 
 } // namespace
 
+void UseAnnotationService(IAccPropServices* services) {
+    chosenAnnotations = services;
+    decided = false;
+    for (auto& entry : Controls()) {
+        entry.second.annotated = false;
+    }
+}
+
 void SpeakAsDescribed(HWND control, const forms::Control& described) {
     if (control == nullptr) {
         return;
     }
     const auto original = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(control, GWLP_WNDPROC));
-    Controls()[control] = Spoken{original, &described};
+    // A control made after a reader came is annotated at once, if it can be.
+    Controls()[control] = Spoken{original, &described, decided && Annotate(control, described)};
     SetWindowLongPtrA(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SpeakingProcedure));
 }
 
