@@ -41,19 +41,20 @@ AllowSkipFiles off
 !define MUI_UNICON "${ICON}"
 !define MUI_ABORTWARNING
 
-!define MUI_PAGE_CUSTOMFUNCTION_LEAVE WaitUntilQuilletIsClosed
+!define MUI_PAGE_CUSTOMFUNCTION_LEAVE StayWhileQuilletRuns
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 ; Started from here as from the Start menu: in Documents, where it keeps
 ; Password.Txt.
 !define MUI_FINISHPAGE_TITLE "Quillet is installed"
-!define MUI_FINISHPAGE_TEXT "Quillet is in the Start menu.$\r$\n$\r$\nStarted from there, it keeps your accounts in Password.Txt in your Documents folder:$\r$\n$DOCUMENTS\Password.Txt$\r$\n$\r$\nThe file is plain text and not encrypted; keep it where only you can read it."
+!define MUI_FINISHPAGE_TEXT "Quillet is in the Start menu. Started from there, it keeps your accounts in Password.Txt in your Documents folder:$\r$\n$DOCUMENTS\Password.Txt$\r$\n$\r$\nThe file is not encrypted: keep it where only you can read it."
+!define MUI_FINISHPAGE_TEXT_LARGE
 !define MUI_FINISHPAGE_RUN
 !define MUI_FINISHPAGE_RUN_TEXT "Start Quillet now"
 !define MUI_FINISHPAGE_RUN_FUNCTION StartQuillet
 !insertmacro MUI_PAGE_FINISH
 
-!define MUI_PAGE_CUSTOMFUNCTION_LEAVE un.WaitUntilQuilletIsClosed
+!define MUI_PAGE_CUSTOMFUNCTION_LEAVE un.StayWhileQuilletRuns
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 
@@ -66,11 +67,10 @@ LangString ^FileError_NoIgnore ${LANG_ENGLISH} "Quillet could not be replaced:$\
 
 ; A running program's file cannot be opened for writing (on Windows as under
 ; Wine), so this finds a Quillet started from this install, and only that
-; one, without touching the file. Asks the user to close it; when they
-; cancel (and always with /S), ends with QUILLET_RUNNING_EXIT before
-; anything is changed.
-!macro WAIT_UNTIL_QUILLET_IS_CLOSED un
-Function ${un}WaitUntilQuilletIsClosed
+; one, without touching the file, and asks the user to close it. Leaves
+; "closed", or "running" when they cancel (always with /S), on the stack.
+!macro QUILLET_CHECK un
+Function ${un}CheckQuilletClosed
     Push $0
   check:
     IfFileExists "$INSTDIR\quillet.exe" 0 closed
@@ -84,14 +84,37 @@ Function ${un}WaitUntilQuilletIsClosed
         "Quillet is running. Close Quillet (File, Exit), then click Retry.$\r$\n$\r$\nClick Cancel to stop; nothing has been changed." \
         /SD IDCANCEL IDRETRY check
     Pop $0
+    Push running
+    Return
+  closed:
+    Pop $0
+    Push closed
+FunctionEnd
+
+; On the page that comes before any change: Cancel keeps the user there.
+Function ${un}StayWhileQuilletRuns
+    Call ${un}CheckQuilletClosed
+    Exch $0
+    StrCmp $0 closed closed
+    Pop $0
+    Abort
+  closed:
+    Pop $0
+FunctionEnd
+
+; Where the changes begin: Cancel ends the program before any of them.
+Function ${un}QuitWhileQuilletRuns
+    Call ${un}CheckQuilletClosed
+    Exch $0
+    StrCmp $0 closed closed
     SetErrorLevel ${QUILLET_RUNNING_EXIT}
     Quit
   closed:
     Pop $0
 FunctionEnd
 !macroend
-!insertmacro WAIT_UNTIL_QUILLET_IS_CLOSED ""
-!insertmacro WAIT_UNTIL_QUILLET_IS_CLOSED "un."
+!insertmacro QUILLET_CHECK ""
+!insertmacro QUILLET_CHECK "un."
 
 Function StartQuillet
     SetOutPath "$DOCUMENTS"
@@ -105,7 +128,7 @@ Section
     SetShellVarContext current
     ; Again here: a silent install shows no pages, and Quillet may have been
     ; started since the folder was chosen.
-    Call WaitUntilQuilletIsClosed
+    Call QuitWhileQuilletRuns
     SetOutPath "$INSTDIR"
     File "${STAGE}\quillet.exe"
     File "${STAGE}\README.txt"
@@ -136,7 +159,7 @@ SectionEnd
 ; keeps in the program's folder stays, and with it the folder.
 Section "Uninstall"
     SetShellVarContext current
-    Call un.WaitUntilQuilletIsClosed
+    Call un.QuitWhileQuilletRuns
     ; The program goes first: should it have been started since the check,
     ; it stays, and so does everything else, entry and uninstaller included.
   remove_program:
