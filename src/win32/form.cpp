@@ -11,8 +11,6 @@
 namespace win32 {
 namespace {
 
-constexpr const char* kOriginalProcedure = "QuilletProcedure";
-
 std::vector<Form*>& Forms() {
     static std::vector<Form*> forms;
     return forms;
@@ -50,6 +48,10 @@ Form::~Form() {
     if (hwnd_ != nullptr) {
         SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);
         DestroyWindow(hwnd_);
+        for (HWND control : controls_) {
+            ForgetControl(control);
+        }
+        ForgetControl(hwnd_);
     }
 }
 
@@ -109,7 +111,7 @@ LRESULT CALLBACK Form::FieldProcedure(HWND field, UINT message, WPARAM wParam, L
         form->Fire(GetDlgCtrlID(field), forms::Event::PointerMove);
     }
     // Each field keeps the procedure it had before.
-    auto* original = reinterpret_cast<WNDPROC>(GetPropA(field, kOriginalProcedure));
+    const WNDPROC original = OriginalProcedure(field);
     const LRESULT result = CallWindowProcA(original != nullptr ? original : DefWindowProcA, field,
                                            message, wParam, lParam);
     // Ctrl+C and Ctrl+X arrive here as WM_COPY and WM_CUT too.
@@ -117,7 +119,7 @@ LRESULT CALLBACK Form::FieldProcedure(HWND field, UINT message, WPARAM wParam, L
         MarkClipboardPrivate(field);
     }
     if (message == WM_NCDESTROY) {
-        RemovePropA(field, kOriginalProcedure);
+        ForgetControl(field);
     }
     return result;
 }
@@ -135,10 +137,12 @@ void Form::BindEvent(const std::string& target, forms::Event event, std::functio
     }
     if (event == forms::Event::PointerMove && id != 0) {
         HWND field = Control(id - kFirstControlId);
-        if (GetPropA(field, kOriginalProcedure) == nullptr) {
-            SetPropA(field, kOriginalProcedure,
-                     reinterpret_cast<HANDLE>(SetWindowLongPtrA(
-                         field, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Form::FieldProcedure))));
+        if (OriginalProcedure(field) == nullptr) {
+            // Kept before the swap: the swap itself may send the field a message.
+            SetOriginalProcedure(field,
+                                 reinterpret_cast<WNDPROC>(GetWindowLongPtrA(field, GWLP_WNDPROC)));
+            SetWindowLongPtrA(field, GWLP_WNDPROC,
+                              reinterpret_cast<LONG_PTR>(&Form::FieldProcedure));
         }
     }
     handlers_.emplace(std::pair{id, event}, std::move(handler));
