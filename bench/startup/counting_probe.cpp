@@ -10,8 +10,9 @@
 // (perf events: the task clock and the raw system-call tracepoint), so
 // they do not depend on how busy the machine is.
 // Prints "<map ms> <drawn ms> <CPU to map ms> <CPU to drawn ms>
-// <syscalls to map> <syscalls to drawn> <peak KiB>"; a count that the kernel
-// does not give (no tracefs, no permission) is printed as -1.
+// <syscalls to map> <syscalls to drawn> <peak KiB> <the program's own
+// syscalls to map> <its own to drawn>"; a count that the kernel does not
+// give (no tracefs, no permission) is printed as -1.
 // Usage: counting_probe WORKDIR PROGRAM [ARGUMENT...]
 // The serving processes are those whose environment holds the probe's own
 // WINEPREFIX; without one, only the program is counted.
@@ -274,12 +275,14 @@ int main(int argc, char** argv) {
         WaitForMap(display, child, start + std::chrono::seconds(20));
     const std::int64_t mapClock = clock();
     const std::int64_t mapCalls = calls();
+    const std::int64_t mapOwnCalls = Counters::Sum(program.calls);
 
     // Everything drawn: the last poll in which the program ran, before a
     // quiet stretch.
     Clock::time_point drawn = mapped.value_or(start);
     std::int64_t drawnClock = mapClock;
     std::int64_t drawnCalls = mapCalls;
+    std::int64_t drawnOwnCalls = mapOwnCalls;
     if (mapped) {
         std::int64_t last = Counters::Sum(program.clocks);
         const Clock::time_point deadline = *mapped + std::chrono::seconds(10);
@@ -297,6 +300,7 @@ int main(int argc, char** argv) {
                 drawn = Clock::now();
                 drawnClock = clock();
                 drawnCalls = calls();
+                drawnOwnCalls = Counters::Sum(program.calls);
             }
             last = ran;
         }
@@ -315,8 +319,9 @@ int main(int argc, char** argv) {
     auto since = [start](Clock::time_point t) {
         return std::chrono::duration<double, std::milli>(t - start).count();
     };
-    std::printf("%.2f %.2f %.2f %.2f %lld %lld %ld\n", since(*mapped), since(drawn), Ms(mapClock),
-                Ms(drawnClock), static_cast<long long>(mapCalls),
-                static_cast<long long>(drawnCalls), usage.ru_maxrss);
+    std::printf("%.2f %.2f %.2f %.2f %lld %lld %ld %lld %lld\n", since(*mapped), since(drawn),
+                Ms(mapClock), Ms(drawnClock), static_cast<long long>(mapCalls),
+                static_cast<long long>(drawnCalls), usage.ru_maxrss,
+                static_cast<long long>(mapOwnCalls), static_cast<long long>(drawnOwnCalls));
     return 0;
 }

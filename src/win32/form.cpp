@@ -30,6 +30,12 @@ bool RegisterFormClass(const char* className, WNDPROC procedure) {
     return RegisterClassExA(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }
 
+// The top left corner of a window of `frame`'s size centred on the screen.
+POINT Centred(SIZE frame) {
+    return POINT{std::max(0, (GetSystemMetrics(SM_CXSCREEN) - static_cast<int>(frame.cx)) / 2),
+                 std::max(0, (GetSystemMetrics(SM_CYSCREEN) - static_cast<int>(frame.cy)) / 2)};
+}
+
 bool IsPushButton(HWND control) {
     char className[16] = {};
     GetClassNameA(control, className, sizeof className);
@@ -65,10 +71,13 @@ bool Form::Create(const forms::Form& form, DWORD style, DWORD exStyle, HWND owne
     dpi_ = DpiOf(nullptr);
     SIZE frame = FrameSize(Scaled(form.clientWidth, dpi_), Scaled(form.clientHeight, dpi_), style,
                            menu != nullptr, exStyle, dpi_);
-    // The window procedure binds `this` to the window at WM_NCCREATE.
-    CreateWindowExA(exStyle, form.className.c_str(), form.caption.c_str(), style, CW_USEDEFAULT,
-                    CW_USEDEFAULT, frame.cx, frame.cy, owner, menu, GetModuleHandleA(nullptr),
-                    this);
+    // The window procedure binds `this` to the window at WM_NCCREATE. Made
+    // where it first shows, centred on the screen, so that the first
+    // showing need not move it (under Wine a move is a round trip to the
+    // wineserver and to the X server).
+    const POINT centred = Centred(frame);
+    CreateWindowExA(exStyle, form.className.c_str(), form.caption.c_str(), style, centred.x,
+                    centred.y, frame.cx, frame.cy, owner, menu, GetModuleHandleA(nullptr), this);
     if (hwnd_ == nullptr) {
         if (menu != nullptr) {
             DestroyMenu(menu);
@@ -240,11 +249,11 @@ bool Form::IsShown() const {
 void Form::CentreOnScreen() {
     RECT frame{};
     GetWindowRect(hwnd_, &frame);
-    const int width = frame.right - frame.left;
-    const int height = frame.bottom - frame.top;
-    const int left = std::max(0, (GetSystemMetrics(SM_CXSCREEN) - width) / 2);
-    const int top = std::max(0, (GetSystemMetrics(SM_CYSCREEN) - height) / 2);
-    SetWindowPos(hwnd_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const POINT centred = Centred(SIZE{frame.right - frame.left, frame.bottom - frame.top});
+    if (centred.x != frame.left || centred.y != frame.top) {
+        SetWindowPos(hwnd_, nullptr, centred.x, centred.y, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
 }
 
 void Form::ShowAndActivate() {
