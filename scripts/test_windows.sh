@@ -74,6 +74,10 @@ done < <(i686-w64-mingw32-objdump -p "$quillet" | sed -n 's/^\tDLL Name: //p')
 # The zip and the installer, from the same build.
 package_output=$(bash "$top/scripts/package_windows.sh")
 mapfile -t packages < <(tail -n 2 <<<"$package_output")
+# Built again from two clones of the last commit, in other folders, they
+# are the same byte for byte.
+echo "== win32.package.reproducible: the downloads built twice"
+bash "$top/tests/win32/reproducible_test.sh" "$top" || failed=1
 
 suites=("$build/tests/platform/platform_tests.exe" "$build/tests/store/store_tests.exe"
         "$build/tests/forms/forms_tests.exe")

@@ -386,7 +386,7 @@ LRESULT CALLBACK SpeakingProcedure(HWND control, UINT message, WPARAM wParam, LP
     auto& controls = Controls();
     const auto found = controls.find(control);
     if (found == controls.end()) {
-        return DefWindowProcA(control, message, wParam, lParam);
+        return DefWindowProcW(control, message, wParam, lParam);
     }
     if (message == WM_GETOBJECT && !decided) {
         Decide();
@@ -403,7 +403,7 @@ LRESULT CALLBACK SpeakingProcedure(HWND control, UINT message, WPARAM wParam, LP
         }
         controls.erase(found);
     }
-    return CallWindowProcA(spoken.original, control, message, wParam, lParam);
+    return CallWindowProcW(spoken.original, control, message, wParam, lParam);
 }
 
 } // namespace
@@ -420,10 +420,12 @@ void SpeakAsDescribed(HWND control, const forms::Control& described) {
     if (control == nullptr) {
         return;
     }
-    const auto original = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(control, GWLP_WNDPROC));
+    // Unicode, like the fields' own procedure: an ANSI link in the chain
+    // would pass what is typed on through the code page.
+    const auto original = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(control, GWLP_WNDPROC));
     // A control made after a reader came is annotated at once, if it can be.
     Controls()[control] = Spoken{original, &described, decided && Annotate(control, described)};
-    SetWindowLongPtrA(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SpeakingProcedure));
+    SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SpeakingProcedure));
 }
 
 } // namespace win32
