@@ -125,12 +125,15 @@ public:
             << program << ": " << GetLastError();
         ASSERT_TRUE(WaitUntil([] {
             main_ = Find("TPassword", "Quillet");
-            help_ = Find("THelp", "Help");
-            return main_ != nullptr && help_ != nullptr && IsWindowVisible(main_);
+            return main_ != nullptr && IsWindowVisible(main_);
         })) << "no Quillet window";
-        // The help window as a user opens it, by the Help button.
+        // The help window as a user opens it, by the Help button; it is made
+        // at its first showing.
         SendMessageA(Control(forms::MainForm(), "HelpButton"), BM_CLICK, 0, 0);
-        ASSERT_TRUE(WaitUntil([] { return IsWindowVisible(help_) != FALSE; }));
+        ASSERT_TRUE(WaitUntil([] {
+            help_ = Find("THelp", "Help");
+            return help_ != nullptr && IsWindowVisible(help_) != FALSE;
+        })) << "no help window";
     }
 
     void TearDown() override {
