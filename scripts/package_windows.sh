@@ -27,9 +27,11 @@ cp "$build/src/win32/quillet.exe" "$stage/quillet.exe"
 # Notepad before Windows 10 shows a file with bare LFs as one line.
 sed 's/\r*$/\r/' "$top/packaging/windows/README.txt" >"$stage/README.txt"
 sed 's/\r*$/\r/' "$top/LICENSE" >"$stage/LICENSE.txt"
-# The files carry the time of the last commit, so that the same source
-# gives the same zip.
-stamp=$(git -C "$top" log -1 --format=%ct 2>/dev/null || date +%s)
+# The files carry the time of the last commit (or SOURCE_DATE_EPOCH) and
+# fixed modes, so that one source gives the same zip and installer
+# whatever the folder, the clock or the umask.
+stamp=${SOURCE_DATE_EPOCH:-$(git -C "$top" log -1 --format=%ct 2>/dev/null || date +%s)}
+chmod 0644 "$stage"/*
 touch -d "@$stamp" "$stage"/*
 
 zip_file="$out/quillet-$version-win32.zip"

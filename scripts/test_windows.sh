@@ -74,11 +74,16 @@ done < <(i686-w64-mingw32-objdump -p "$quillet" | sed -n 's/^\tDLL Name: //p')
 # The zip and the installer, from the same build.
 package_output=$(bash "$top/scripts/package_windows.sh")
 mapfile -t packages < <(tail -n 2 <<<"$package_output")
+# Built again from two clones of the last commit, in other folders, they
+# are the same byte for byte.
+echo "== win32.package.reproducible: the downloads built twice"
+bash "$top/tests/win32/reproducible_test.sh" "$top" || failed=1
 
 suites=("$build/tests/platform/platform_tests.exe" "$build/tests/store/store_tests.exe"
         "$build/tests/forms/forms_tests.exe")
 # The windows' tests and the end-to-end cases with what they run.
-window_files=("$build/tests/win32/win32_tests.exe" "$quillet" "$build/tests/e2e/form_points.exe")
+window_files=("$build/tests/win32/win32_tests.exe" "$build/tests/win32/accessibility_client.exe"
+              "$quillet" "$build/tests/e2e/form_points.exe")
 e2e_files=("$top"/tests/e2e/*.sh "$top/tests/e2e/cases.txt" "$top/tests/win32/package_test.sh"
            "$top/tests/win32/shell_link.py" "$top/tests/win32/resources_test.py")
 user_name=quillet-wine
@@ -157,6 +162,13 @@ window_env=(env -u DISPLAY -u WAYLAND_DISPLAY HOME="$work/home" WINEPREFIX="$wor
 echo "== win32_tests.exe under Wine on Xvfb"
 if ! (cd "$work/bin" && timeout 600 "${run_as[@]}" "${window_env[@]}" \
     bash "$work/e2e/on_display.sh" "$work/bin/win32_tests.exe" --gtest_brief=1); then
+    failed=1
+fi
+# The release quillet.exe read by a screen reader's calls from a process of
+# its own: every control's accessible name, description and role.
+echo "== accessibility_client.exe: quillet.exe as a screen reader reads it"
+if ! (cd "$work/bin" && timeout 300 "${run_as[@]}" "${window_env[@]}" \
+    bash "$work/e2e/on_display.sh" "$work/bin/accessibility_client.exe" --gtest_brief=1); then
     failed=1
 fi
 "${run_as[@]}" "${window_env[@]}" wineserver -k >/dev/null 2>&1 || true

@@ -1,9 +1,16 @@
 // The floor for quillet.exe's start-up: a bare Win32 window with the same
 // frame (caption, icon, border), menu bar and client size as the main
 // window, from the same toolchain with the same resources, and nothing in
-// it.
+// it. Built with QUILLET_SAME_CONTROLS, the same frame holds the main
+// window's child windows (same_controls_win32.cpp): the second floor.
 #include <algorithm>
 #include <windows.h>
+
+#ifdef QUILLET_SAME_CONTROLS
+void BuildChildren(HWND window, HICON icon);
+#else
+void BuildChildren(HWND, HICON) {}
+#endif
 
 namespace {
 
@@ -57,6 +64,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
                                   std::max(0, (GetSystemMetrics(SM_CXSCREEN) - width) / 2),
                                   std::max(0, (GetSystemMetrics(SM_CYSCREEN) - height) / 2), width,
                                   height, nullptr, BuildMenu(), instance, nullptr);
+    BuildChildren(window, icon);
     ShowWindow(window, SW_SHOW);
     SetForegroundWindow(window);
 

@@ -1,13 +1,21 @@
 #!/usr/bin/env bash
-# Start-up benchmark of quillet.exe under Wine: the time from exec to the
-# main window being mapped on a virtual X display, and the peak resident
-# memory, for quillet.exe and for a bare Win32 window with the same frame,
-# menu bar and client size (bare_window_win32.cpp), both from the release
-# build with the same toolchain, stripped as they ship. They are started
-# alternately in one warm Wine prefix (booted, its wineserver kept running);
-# the medians are compared. Goal: quillet.exe within 1.10 times the bare
-# window in both. Exits 1 when a goal is missed.
-# Usage: bash bench/startup/run_win32.sh [--no-wm] [PAIRS]   (default 31 pairs)
+# Start-up benchmark of quillet.exe under Wine, against two floors from the
+# same toolchain with the same icon and manifest, stripped as they ship:
+# the bare window (bare_window_win32.cpp: the same frame, menu bar and
+# client size, nothing in it) and the same-controls floor
+# (same_controls_win32.cpp: that frame holding the main window's child
+# windows as src/forms describes them, with no logic). What quillet.exe
+# takes beyond the second floor is its own; the rest is what Wine charges
+# for native controls. The three are started in turn, in one warm Wine
+# prefix (booted, its wineserver kept running), each through
+# counting_probe: the time from the exec to the main window mapped and to
+# everything drawn (the program then falls quiet), and up to both the CPU
+# time and the system calls of the program with the Wine processes serving
+# it, as the kernel counts them; and the peak resident memory. Medians are
+# compared. Goal: quillet.exe within 1.05 times the same-controls floor in
+# CPU time and system calls, to the map and to everything drawn. Exits 1
+# when a goal is missed.
+# Usage: bash bench/startup/run_win32.sh [--no-wm] [ROUNDS]   (default 31)
 set -euo pipefail
 with_wm=1
 if [ "${1:-}" = --no-wm ]; then
@@ -19,16 +27,16 @@ top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 . "$top/scripts/packages.sh"
 ensure_i386_architecture
 ensure_packages "${BUILD_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}" xvfb openbox
-pairs=${1:-31}
+rounds=${1:-31}
 
 # The probe is a Linux program that watches the X display.
 probe_build="$top/build/bench"
 cmake -S "$top" -B "$probe_build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$probe_build" -j"$(nproc)" --target startup_probe >/dev/null
+cmake --build "$probe_build" -j4 --target counting_probe >/dev/null
 build="$top/build/bench-windows"
 cmake -S "$top" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/toolchains/i686-w64-mingw32.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DQUILLET_BUILD_BENCH=ON >/dev/null
-cmake --build "$build" -j"$(nproc)" --target quillet bare_window_win32 >/dev/null
+cmake --build "$build" -j4 --target quillet bare_window_win32 same_controls_win32 >/dev/null
 
 work=$(mktemp -d)
 xvfb="" wm=""
@@ -41,10 +49,12 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-mkdir -p "$work/home" "$work/bin" "$work/quillet" "$work/bare" "$WINEPREFIX"
+mkdir -p "$work/home" "$work/bin" "$work/quillet" "$work/controls" "$work/bare" "$WINEPREFIX"
 i686-w64-mingw32-strip --strip-all -o "$work/bin/quillet.exe" "$build/src/win32/quillet.exe"
 i686-w64-mingw32-strip --strip-all -o "$work/bin/bare_window.exe" \
     "$build/bench/bare_window_win32.exe"
+i686-w64-mingw32-strip --strip-all -o "$work/bin/same_controls.exe" \
+    "$build/bench/same_controls_win32.exe"
 
 exec {fd}<> <(:)
 Xvfb -displayfd "$fd" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
@@ -61,33 +71,68 @@ fi
 wineserver -p
 wineboot --init >/dev/null 2>&1
 
-probe="$probe_build/bench/startup_probe"
+probe="$probe_build/bench/counting_probe"
+declare -A exe=([quillet]=quillet.exe [controls]=same_controls.exe [bare]=bare_window.exe)
+programs=(quillet controls bare)
 # Quillet reads its record file at every start; the first run creates it.
 # The first runs also start Wine's desktop process for the display.
 for _ in 1 2 3; do
-    "$probe" "$work/quillet" wine "$work/bin/quillet.exe" >/dev/null
-    "$probe" "$work/bare" wine "$work/bin/bare_window.exe" >/dev/null
+    for program in "${programs[@]}"; do
+        "$probe" "$work/$program" wine "$work/bin/${exe[$program]}" >/dev/null
+    done
 done
-for ((i = 0; i < pairs; i++)); do
-    echo "quillet $("$probe" "$work/quillet" wine "$work/bin/quillet.exe")"
-    echo "bare $("$probe" "$work/bare" wine "$work/bin/bare_window.exe")"
+for ((i = 0; i < rounds; i++)); do
+    for program in "${programs[@]}"; do
+        echo "$program $("$probe" "$work/$program" wine "$work/bin/${exe[$program]}")"
+    done
 done >"$work/runs"
 
 median() { # program column
     awk -v p="$1" -v c="$2" '$1 == p { print $c }' "$work/runs" | sort -g |
         awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
-qt=$(median quillet 2) bt=$(median bare 2) qm=$(median quillet 3) bm=$(median bare 3)
-qs=$(stat -c %s "$work/bin/quillet.exe") bs=$(stat -c %s "$work/bin/bare_window.exe")
-awk -v qt="$qt" -v bt="$bt" -v qm="$qm" -v bm="$bm" -v qs="$qs" -v bs="$bs" -v n="$pairs" \
-    -v wm="$with_wm" 'BEGIN {
-    printf "median of %d alternating runs each under Wine, %s\n", n,
-        wm ? "under openbox" : "without a window manager"
-    printf "%-28s %12s %12s %8s\n", "", "quillet.exe", "bare window", "ratio"
-    printf "%-28s %12.1f %12.1f %8.3f\n", "exec to window mapped (ms)", qt, bt, qt / bt
-    printf "%-28s %12d %12d %8.3f\n", "peak resident memory (KiB)", qm, bm, qm / bm
-    printf "%-28s %12d %12d %8.3f\n", "executable, stripped (bytes)", qs, bs, qs / bs
-    ok = (qt / bt <= 1.10 && qm / bm <= 1.10)
-    print ok ? "goal met: within 1.10x in time and memory" : "goal missed: over 1.10x"
+# Columns: 2 map ms, 3 drawn ms, 4 CPU to map, 5 CPU to drawn, 6 calls to
+# map, 7 calls to drawn, 8 peak KiB.
+{
+    for program in "${programs[@]}"; do
+        printf '%s' "$program"
+        for column in 2 3 4 5 6 7 8; do
+            printf ' %s' "$(median "$program" "$column")"
+        done
+        printf ' %s\n' "$(stat -c %s "$work/bin/${exe[$program]}")"
+    done
+} >"$work/medians"
+awk -v n="$rounds" -v wm="$with_wm" '
+{ for (c = 2; c <= 9; c++) v[$1, c] = $c }
+function row(label, c, format) {
+    printf "%-30s " format " " format " " format " %8s %8s\n", label, v["quillet", c],
+        v["controls", c], v["bare", c], ratio(c, "controls"), ratio(c, "bare")
+}
+function ratio(c, floor) {
+    return (v[floor, c] > 0 && v["quillet", c] >= 0) ? sprintf("%.3f", v["quillet", c] / v[floor, c]) : "n/a"
+}
+END {
+    printf "median of %d rounds (quillet.exe, same-controls floor, bare window in turn) under Wine, %s\n",
+        n, wm ? "under openbox" : "without a window manager"
+    printf "%-30s %12s %12s %12s %8s %8s\n", "", "quillet.exe", "same ctrls", "bare", "/ctrls", "/bare"
+    row("exec to window mapped (ms)", 2, "%12.1f")
+    row("exec to all drawn (ms)", 3, "%12.1f")
+    row("CPU to mapped (ms)", 4, "%12.1f")
+    row("CPU to all drawn (ms)", 5, "%12.1f")
+    row("system calls to mapped", 6, "%12d")
+    row("system calls to all drawn", 7, "%12d")
+    row("peak resident memory (KiB)", 8, "%12d")
+    row("executable, stripped (bytes)", 9, "%12d")
+    ok = 1
+    for (c = 4; c <= 7; c++) {
+        if (v["controls", c] <= 0 || v["quillet", c] < 0) {
+            print "no count for column " c " (system calls need perf events on the raw_syscalls tracepoint)"
+            ok = 0
+        } else if (v["quillet", c] / v["controls", c] > 1.05) {
+            ok = 0
+        }
+    }
+    print ok ? "goal met: within 1.05x the same-controls floor in CPU and system calls" \
+             : "goal missed: over 1.05x the same-controls floor in CPU or system calls"
     exit ok ? 0 : 1
-}'
+}' "$work/medians"

@@ -10,8 +10,37 @@
 namespace win32 {
 namespace {
 
-constexpr const char* kNameProperty = "QuilletName";
-constexpr const char* kPrivateProperty = "QuilletPrivate";
+// What the program keeps about its own controls stays in the process: a
+// window property is a round trip to the wineserver under Wine, for each
+// control at every start and for every message a subclassed field gets.
+// A few dozen controls: a list is enough, and the smallest code.
+struct Kept {
+    HWND control = nullptr;
+    const std::string* name = nullptr;
+    bool keepsCopiesPrivate = false;
+    WNDPROC original = nullptr;
+};
+
+std::vector<Kept>& KeptList() {
+    static std::vector<Kept> kept;
+    return kept;
+}
+
+const Kept* Find(HWND control) {
+    for (const Kept& kept : KeptList()) {
+        if (kept.control == control) {
+            return &kept;
+        }
+    }
+    return nullptr;
+}
+
+Kept& Keep(HWND control) {
+    if (const Kept* kept = Find(control)) {
+        return const_cast<Kept&>(*kept);
+    }
+    return KeptList().emplace_back(Kept{control});
+}
 
 HFONT MakeFont(int height, int weight, bool underline, const char* face) {
     return CreateFontA(-height, 0, 0, 0, weight, FALSE, underline ? TRUE : FALSE, FALSE,
@@ -99,13 +128,26 @@ int TextWidth(const char* text, HFONT font) {
 void SetControlName(HWND control, const std::string& name) {
     // The names live as long as the program; the set keeps one copy each.
     static std::set<std::string> names;
-    const std::string& kept = *names.insert(name).first;
-    SetPropA(control, kNameProperty, const_cast<char*>(kept.c_str()));
+    Keep(control).name = &*names.insert(name).first;
 }
 
 std::string ControlName(HWND control) {
-    const auto* name = static_cast<const char*>(GetPropA(control, kNameProperty));
-    return name != nullptr ? name : "";
+    const Kept* kept = Find(control);
+    return kept != nullptr && kept->name != nullptr ? *kept->name : "";
+}
+
+void ForgetControl(HWND control) {
+    auto& list = KeptList();
+    std::erase_if(list, [control](const Kept& kept) { return kept.control == control; });
+}
+
+void SetOriginalProcedure(HWND control, WNDPROC procedure) {
+    Keep(control).original = procedure;
+}
+
+WNDPROC OriginalProcedure(HWND control) {
+    const Kept* kept = Find(control);
+    return kept != nullptr ? kept->original : nullptr;
 }
 
 HWND FindControl(HWND window, const std::string& name) {
@@ -175,11 +217,12 @@ void MarkClipboardPrivate(HWND owner) {
 }
 
 void KeepCopiesPrivate(HWND field) {
-    SetPropA(field, kPrivateProperty, reinterpret_cast<HANDLE>(1));
+    Keep(field).keepsCopiesPrivate = true;
 }
 
 bool KeepsCopiesPrivate(HWND field) {
-    return GetPropA(field, kPrivateProperty) != nullptr;
+    const Kept* kept = Find(field);
+    return kept != nullptr && kept->keepsCopiesPrivate;
 }
 
 std::string TextOf(HWND control) {

@@ -26,6 +26,12 @@ int TextWidth(const char* text, HFONT font);
 std::string ControlName(HWND control);
 HWND FindControl(HWND window, const std::string& name);
 void SetControlName(HWND control, const std::string& name);
+// Drops what was kept about a control that is destroyed, so that a later
+// window given the same handle starts with nothing.
+void ForgetControl(HWND control);
+// The procedure a subclassed control had before; nullptr for none.
+void SetOriginalProcedure(HWND control, WNDPROC procedure);
+WNDPROC OriginalProcedure(HWND control);
 
 // Each control at `place` in its parent's client area, in `font`.
 // A label takes the pointer moves over it itself, as a graphic control of

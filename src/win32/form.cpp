@@ -13,8 +13,6 @@
 namespace win32 {
 namespace {
 
-constexpr const char* kOriginalProcedure = "QuilletProcedure";
-
 std::vector<Form*>& Forms() {
     static std::vector<Form*> forms;
     return forms;
@@ -32,6 +30,18 @@ bool RegisterFormClass(const char* className, WNDPROC procedure) {
     windowClass.lpszClassName = className;
     // A second window of the class (a test's) finds it registered.
     return RegisterClassExA(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
+
+// The top left corner of a window of `frame`'s size centred on the screen.
+// "At least the work area's corner" keeps the title bar on the screen, clear
+// of a task bar along the top, when the window is larger than the screen.
+POINT Centred(SIZE frame) {
+    RECT work{0, 0, 0, 0};
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    return POINT{std::max(static_cast<int>(work.left),
+                          (GetSystemMetrics(SM_CXSCREEN) - static_cast<int>(frame.cx)) / 2),
+                 std::max(static_cast<int>(work.top),
+                          (GetSystemMetrics(SM_CYSCREEN) - static_cast<int>(frame.cy)) / 2)};
 }
 
 bool IsPushButton(HWND control) {
@@ -52,6 +62,10 @@ Form::~Form() {
     if (hwnd_ != nullptr) {
         SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);
         DestroyWindow(hwnd_);
+        for (HWND control : controls_) {
+            ForgetControl(control);
+        }
+        ForgetControl(hwnd_);
     }
 }
 
@@ -65,10 +79,13 @@ bool Form::Create(const forms::Form& form, DWORD style, DWORD exStyle, HWND owne
     dpi_ = DpiOf(nullptr);
     SIZE frame = FrameSize(Scaled(form.clientWidth, dpi_), Scaled(form.clientHeight, dpi_), style,
                            menu != nullptr, exStyle, dpi_);
-    // The window procedure binds `this` to the window at WM_NCCREATE.
-    CreateWindowExA(exStyle, form.className.c_str(), form.caption.c_str(), style, CW_USEDEFAULT,
-                    CW_USEDEFAULT, frame.cx, frame.cy, owner, menu, GetModuleHandleA(nullptr),
-                    this);
+    // The window procedure binds `this` to the window at WM_NCCREATE. Made
+    // where it first shows, centred on the screen, so that the first
+    // showing need not move it (under Wine a move is a round trip to the
+    // wineserver and to the X server).
+    const POINT centred = Centred(frame);
+    CreateWindowExA(exStyle, form.className.c_str(), form.caption.c_str(), style, centred.x,
+                    centred.y, frame.cx, frame.cy, owner, menu, GetModuleHandleA(nullptr), this);
     if (hwnd_ == nullptr) {
         if (menu != nullptr) {
             DestroyMenu(menu);
@@ -123,7 +140,7 @@ LRESULT CALLBACK Form::FieldProcedure(HWND field, UINT message, WPARAM wParam, L
     const bool keepsPrivate = KeepsCopiesPrivate(field);
     const DWORD clipboardBefore = keepsPrivate ? GetClipboardSequenceNumber() : 0;
     // Each field keeps the procedure it had before.
-    auto* original = reinterpret_cast<WNDPROC>(GetPropA(field, kOriginalProcedure));
+    const WNDPROC original = OriginalProcedure(field);
     const LRESULT result = original != nullptr
                                ? KeptTextProcedure(field, message, wParam, lParam, original)
                                : DefWindowProcW(field, message, wParam, lParam);
@@ -136,20 +153,20 @@ LRESULT CALLBACK Form::FieldProcedure(HWND field, UINT message, WPARAM wParam, L
         HideRefusalTip();
     }
     if (message == WM_NCDESTROY) {
-        RemovePropA(field, kOriginalProcedure);
+        ForgetControl(field);
     }
     return result;
 }
 
 void Form::Subclass(HWND field) {
-    if (GetPropA(field, kOriginalProcedure) != nullptr) {
+    if (OriginalProcedure(field) != nullptr) {
         return;
     }
+    // Kept before the swap: the swap itself may send the field a message.
     // A Unicode procedure: the field then gets typed characters as they
     // are, where an ANSI one gets the code page's best fit ("l" for "ł").
-    SetPropA(field, kOriginalProcedure,
-             reinterpret_cast<HANDLE>(SetWindowLongPtrW(
-                 field, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Form::FieldProcedure))));
+    SetOriginalProcedure(field, reinterpret_cast<WNDPROC>(GetWindowLongPtrW(field, GWLP_WNDPROC)));
+    SetWindowLongPtrW(field, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Form::FieldProcedure));
 }
 
 int Form::ControlId(const std::string& name) const {
@@ -261,17 +278,11 @@ bool Form::IsShown() const {
 void Form::CentreOnScreen() {
     RECT frame{};
     GetWindowRect(hwnd_, &frame);
-    const int width = frame.right - frame.left;
-    const int height = frame.bottom - frame.top;
-    // "At least 0" keeps the title bar on the screen, clear of a task bar
-    // along the top, when the window is larger than the screen.
-    RECT work{0, 0, 0, 0};
-    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
-    const int left =
-        std::max(static_cast<int>(work.left), (GetSystemMetrics(SM_CXSCREEN) - width) / 2);
-    const int top =
-        std::max(static_cast<int>(work.top), (GetSystemMetrics(SM_CYSCREEN) - height) / 2);
-    SetWindowPos(hwnd_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const POINT centred = Centred(SIZE{frame.right - frame.left, frame.bottom - frame.top});
+    if (centred.x != frame.left || centred.y != frame.top) {
+        SetWindowPos(hwnd_, nullptr, centred.x, centred.y, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
 }
 
 void Form::ShowAndActivate() {

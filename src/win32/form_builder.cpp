@@ -1,5 +1,6 @@
 #include "win32/form_builder.h"
 
+#include "win32/accessibility.h"
 #include "win32/controls.h"
 #include "win32/dpi.h"
 
@@ -101,6 +102,7 @@ std::vector<HWND> BuildControls(HWND window, const forms::Form& form, int dpi) {
                           : built[static_cast<size_t>(forms::ControlIndex(form, c.parent))];
         const int id = kFirstControlId + static_cast<int>(built.size());
         built.push_back(AddControl(parent, c, id, dpi));
+        SpeakAsDescribed(built.back(), c);
     }
     return built;
 }

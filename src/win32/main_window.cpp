@@ -7,6 +7,9 @@
 #include "win32/form_builder.h"
 #include "win32/help_window.h"
 
+#include <memory>
+#include <stdexcept>
+
 namespace win32 {
 
 TPassword* Password = nullptr;
@@ -91,9 +94,16 @@ void TPassword::CloseForm() {
 }
 
 void TPassword::ShowHelpForm() {
-    if (Help != nullptr) {
-        Help->ShowAndActivate();
+    if (Help == nullptr) {
+        // Made at its first showing; should that fail, the next try
+        // starts afresh.
+        auto made = std::make_unique<THelp>();
+        if (made->Handle() == nullptr) {
+            throw std::runtime_error("The help window could not be created");
+        }
+        made.release();
     }
+    Help->ShowAndActivate();
 }
 
 } // namespace win32

@@ -40,7 +40,10 @@ bool CreateWindows() {
         return false;
     }
     password->ShowAndActivate();
-    return (new THelp)->Handle() != nullptr;
+    // The help window is made when it is first asked for: most starts
+    // never show it, and under Wine its seventeen controls would cost
+    // about a fifth of the start-up.
+    return true;
 }
 
 int RunQuillet() {

@@ -350,8 +350,8 @@ expect_read_out() {
 }
 
 case_screen_reader_names() {
-    skip_on_win32 "Wine offers no AT-SPI bridge; on Windows the standard controls speak" \
-        "through the system's own accessibility interface"
+    skip_on_win32 "Wine offers no AT-SPI bridge; accessibility_client reads quillet.exe" \
+        "through MSAA instead"
     local tool
     for tool in dbus-launch dbus-send /usr/libexec/at-spi-bus-launcher; do
         command -v "$tool" >/dev/null 2>&1 || fail "missing $tool (Debian: dbus-x11 at-spi2-core)"

@@ -55,6 +55,27 @@ TEST_F(HelpWindowTest, OwnedByTheProgramsHiddenWindow) {
     EXPECT_TRUE(HelpWindow().IsShown());
 }
 
+// The program starts without it and makes it at the first click on Help,
+// then shows that one again.
+TEST_F(HelpWindowTest, MadeWhenFirstAskedFor) {
+    Start();
+    DropHelpWindow();
+    ASSERT_EQ(win32::Help, nullptr);
+    SendMessageA(Find("HelpButton"), BM_CLICK, 0, 0);
+    Pump();
+    ASSERT_NE(win32::Help, nullptr);
+    win32::THelp* made = win32::Help;
+    ASSERT_TRUE(made->IsShown());
+    EXPECT_EQ(win32::TextOf(made->Handle()), "Help");
+    EXPECT_NE(win32::FindControl(made->Handle(), "Button1"), nullptr);
+    made->Hide();
+    SendMessageA(Find("HelpButton"), BM_CLICK, 0, 0);
+    Pump();
+    EXPECT_EQ(win32::Help, made);
+    EXPECT_TRUE(made->IsShown());
+    EXPECT_TRUE(reported.empty());
+}
+
 TEST_F(HelpWindowTest, ShownCentredOnTopThenWhereItWasLeft) {
     Start();
     SendMessageA(Find("HelpButton"), BM_CLICK, 0, 0);

@@ -4,7 +4,9 @@
 # and the program with its manifest; the installer installs silently for the
 # user alone, with a Start-menu shortcut that starts Quillet in Documents
 # and an entry in the list of installed programs, and its uninstaller takes
-# all that away again and leaves every Password.Txt alone.
+# all that away again and leaves every Password.Txt alone. While the
+# installed Quillet runs, neither changes anything and both say so in
+# their exit code; an install over an installed copy replaces it.
 # Usage: package_test.sh <zip> <installer> [directory for failure screenshots]
 # Runs on a display of its own in a copy of QUILLET_E2E_WINE_TEMPLATE.
 set -euo pipefail
@@ -102,8 +104,9 @@ check_uninstall_key() {
 }
 
 # Started through the shortcut, as the Start menu starts it, from another
-# folder: the record file lands in Documents and nowhere else.
-start_by_shortcut() {
+# folder: the record file lands in Documents and nowhere else. Leaves it
+# running.
+start_through_shortcut() {
     mkdir -p "$E2E_ROOT/elsewhere"
     (cd "$E2E_ROOT/elsewhere" && in_wine wine start "$win_shortcut") \
         >>"$E2E_ROOT/quillet.out" 2>>"$E2E_ROOT/quillet.err"
@@ -114,10 +117,18 @@ start_by_shortcut() {
     wait_for "Password.Txt in Documents" test -f "$documents/Password.Txt"
     [[ -z $(ls -A "$E2E_ROOT/elsewhere") ]] || fail "Quillet wrote into the folder it was started from"
     [[ ! -e $programs/Password.Txt ]] || fail "Quillet wrote into its program folder"
+}
+
+close_quillet() {
     activate "$MAIN_WINDOW"
     keys alt+F4
     wait_for "Quillet to end" quillet_gone
     QUILLET_PID=""
+}
+
+start_by_shortcut() {
+    start_through_shortcut
+    close_quillet
 }
 
 # Sets LEFT to what the uninstall has not yet removed.
@@ -178,6 +189,97 @@ check_install_cycle() {
     fi
 }
 
+# What an install left, so that a refused run can be shown to change
+# nothing: every file of the program folder, Documents and the shortcut
+# with its inode, change time and contents, and the uninstall key.
+snapshot() {
+    local file
+    for file in "$programs"/* "$documents"/* "$shortcut"; do
+        [[ -e $file ]] || continue
+        echo "$(stat -c '%n %i %Z %s' "$file") $(sha256sum <"$file" | cut -c1-16)"
+    done
+    read_uninstall_key || true
+    echo "$KEY_VALUES"
+}
+
+# Usage: expect_unchanged <what ran> <snapshot before>
+expect_unchanged() {
+    local after
+    after=$(snapshot)
+    [[ $after == "$2" ]] || fail "$1 changed the install:
+$(diff <(echo "$2") <(echo "$after"))"
+}
+
+# NSIS's uninstaller runs from a copy of itself in the temporary folder
+# and the first one returns at once, with 0.
+uninstaller_copies_gone() {
+    ! pgrep -u "$(id -u)" -f 'Au_\.exe' >/dev/null
+}
+
+# The number of entries in the list of installed programs named Quillet.
+quillet_entries() {
+    in_wine wine reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s \
+        2>/dev/null | tr -d '\r' | grep -c '^    DisplayName    REG_SZ    Quillet$' || true
+}
+
+# With the installed Quillet running, a silent install and a silent
+# uninstall each end with a code other than 0 and leave everything as it
+# was; once Quillet is closed, both go through.
+check_while_running() {
+    in_wine wine "$installer" /S || fail "the silent install failed"
+    start_through_shortcut
+    local before status
+    before=$(snapshot)
+    status=0
+    in_wine wine "$installer" /S || status=$?
+    ((status != 0)) || fail "a silent install while Quillet runs ended with 0"
+    expect_unchanged "a silent install while Quillet runs" "$before"
+    # The uninstaller itself, without the copy, gives its own exit code.
+    status=0
+    in_wine wine "$programs/Uninstall.exe" /S "_?=$win_programs" || status=$?
+    ((status != 0)) || fail "a silent uninstall while Quillet runs ended with 0"
+    expect_unchanged "a silent uninstall while Quillet runs" "$before"
+    # As the list of installed programs runs it.
+    in_wine wine "$programs/Uninstall.exe" /S || fail "the uninstaller's launcher failed"
+    wait_for "the uninstaller's copy to end" uninstaller_copies_gone
+    expect_unchanged "a silent uninstall (through its copy) while Quillet runs" "$before"
+    require_running
+    close_quillet
+    in_wine wine "$installer" /S || fail "the silent install after Quillet was closed failed"
+    in_wine wine "$programs/Uninstall.exe" /S || fail "the silent uninstall failed"
+    wait_until_uninstalled
+}
+
+# Over an installed copy of an older version, whose program differs, and
+# then over the same version: the program is replaced, the list holds one
+# Quillet, and both Password.Txt files stay as they were.
+check_install_over_a_copy() {
+    in_wine wine "$installer" /S || fail "the silent install failed"
+    printf 'older' >>"$programs/quillet.exe"
+    in_wine wine reg add "$UNINSTALL_KEY" /v DisplayVersion /t REG_SZ /d 0.9 /f >/dev/null 2>&1
+    printf 'TRUE\r\nmine|~|me|~|pw|~|;\r\n' >"$programs/Password.Txt"
+    local kept="$E2E_ROOT/kept" round
+    mkdir -p "$kept"
+    cp -p "$programs/Password.Txt" "$kept/programs.txt"
+    cp -p "$documents/Password.Txt" "$kept/documents.txt"
+    for round in "over an older version" "over the same version"; do
+        in_wine wine "$installer" /S || fail "the silent install $round failed"
+        cmp -s "$programs/quillet.exe" "$E2E_ROOT/zip/quillet.exe" ||
+            fail "the install $round left the old quillet.exe"
+        [[ $(quillet_entries) == 1 ]] ||
+            fail "after the install $round the list holds $(quillet_entries) entries for Quillet"
+        check_uninstall_key
+        cmp -s "$programs/Password.Txt" "$kept/programs.txt" ||
+            fail "the install $round changed the Password.Txt in the program folder"
+        cmp -s "$documents/Password.Txt" "$kept/documents.txt" ||
+            fail "the install $round changed the Password.Txt in Documents"
+    done
+    in_wine wine "$programs/Uninstall.exe" /S || fail "the silent uninstall failed"
+    wait_until_uninstalled
+    rm "$programs/Password.Txt"
+    rmdir "$programs"
+}
+
 require_tools
 chmod +x "$installer"
 e2e_init "$installer" "${3:-}"
@@ -209,4 +311,6 @@ win_shortcut="$win_profile\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Pr
 # beside the program), over the Password.Txt the first start made.
 check_install_cycle yes no
 check_install_cycle no yes
+check_while_running
+check_install_over_a_copy
 log "package passed"

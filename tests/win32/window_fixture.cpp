@@ -15,6 +15,8 @@ void Win32WindowTest::SetUp() {
 
 void Win32WindowTest::TearDown() {
     help_.reset();
+    // One the program made itself.
+    delete win32::Help;
     main_.reset();
     Pump();
     platform::SetErrorReporter(nullptr);

@@ -26,6 +26,8 @@ protected:
 
     win32::TPassword& Main() { return *main_; }
     win32::THelp& HelpWindow() { return *help_; }
+    // Leaves the program without a help window, as it starts.
+    void DropHelpWindow() { help_.reset(); }
     HWND Find(const std::string& name);
     std::string FocusName() const;
     std::string FileBytes() const;

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "forms/form.h"
+
+#include <windows.h>
+
+struct IAccPropServices;
+
+// What a screen reader says for each control: the accessible name,
+// description and role of the description, as the Linux build gives them,
+// answered through MSAA (and so to UI Automation, through its MSAA proxy).
+// The controls stay the system's own; nothing on screen changes.
+namespace win32 {
+
+// From now on `control` answers a reader's WM_GETOBJECT for its client with
+// the system's own accessible object for it, but named, described and given
+// the role by `described`, which outlives the control; or, where the
+// system's annotation service takes them, with the system's object itself.
+// oleacc is loaded only when a reader first asks.
+void SpeakAsDescribed(HWND control, const forms::Control& described);
+
+// The annotation service to use instead of the system's (a test's, kept by
+// the caller); nullptr for the system's. The next request of a reader
+// decides again.
+void UseAnnotationService(IAccPropServices* services);
+
+} // namespace win32
