@@ -1,30 +1,40 @@
 #!/usr/bin/env bash
-# Builds Quillet's Debian package with Debian's own compiler flags and writes
-# it into build/deb/ (printed at the end). Further arguments go to CMake.
+# Builds Quillet's Debian package from debian/ with dpkg-buildpackage, and
+# writes it and its -dbgsym package (the debugging symbols) into build/deb/;
+# the package's path is printed last. Further arguments go to CMake (through
+# QUILLET_CMAKE_ARGS, which debian/rules reads).
 # Usage: bash scripts/package.sh [-DOPTION=VALUE...]
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # shellcheck source=packages.sh
 . "$top/scripts/packages.sh"
-ensure_packages "${BUILD_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
+# shellcheck source=source_tree.sh
+. "$top/scripts/source_tree.sh"
+ensure_packages "${PACKAGE_PACKAGES[@]}"
 
+for arg in "$@"; do
+    if [[ $arg =~ [[:space:]] ]]; then
+        echo "package.sh: a CMake argument with white space cannot be passed on: $arg" >&2
+        exit 2
+    fi
+done
+
+# dpkg-buildpackage writes its results into the folder above the source
+# tree, so it builds a copy in build/package: the clone's own parent folder
+# gets nothing.
 build="$top/build/package"
 out="$top/build/deb"
-
-# The hardening flags that Debian builds its own packages with.
-export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
-LDFLAGS=$(dpkg-buildflags --get LDFLAGS)
-export CXXFLAGS LDFLAGS
-
 rm -rf "$build" "$out"
-cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
-    -DBUILD_TESTING=OFF -DQUILLET_BUILD_BENCH=OFF "$@" >/dev/null
-cmake --build "$build" -j"$(nproc)"
-# As dh_strip does: besides the symbols, the compiler's notes go too.
-strip --strip-unneeded --remove-section=.comment --remove-section=.note "$build/src/qt/quillet"
-(cd "$build" && cpack -G DEB -B "$out" >/dev/null)
-rm -rf "$out/_CPack_Packages"
+copy_source_tree "$top" "$build/quillet"
+
+# As many jobs as processors, unless DEB_BUILD_OPTIONS says otherwise.
+jobs=(-Jauto)
+[[ " ${DEB_BUILD_OPTIONS:-} " =~ [[:space:]]parallel= ]] && jobs=()
+(cd "$build/quillet" &&
+    QUILLET_CMAKE_ARGS="$*" dpkg-buildpackage -us -uc -b "${jobs[@]}")
+
+mkdir -p "$out"
+mv "$build"/*.deb "$out/"
 deb=$(echo "$out"/quillet_*.deb)
 [ -f "$deb" ] || { echo "package.sh: no package was made" >&2; exit 1; }
 echo "$deb"

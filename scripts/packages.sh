@@ -18,17 +18,20 @@ WINDOWS_PACKAGES=(g++-mingw-w64-i686-posix googletest wine wine32:i386)
 # their test reads them with: unzip, and pefile for the executable's
 # resources.
 WINDOWS_PACKAGES+=(zip nsis unzip python3-pefile)
-# Packages for making the Debian package (bash scripts/package.sh):
-# dpkg-shlibdeps and dpkg-buildflags.
-PACKAGE_PACKAGES=(dpkg-dev)
+# Packages for making the Debian package (bash scripts/package.sh): what
+# debian/control's Build-Depends name (debhelper-compat is debhelper's), and
+# dpkg-buildpackage with the compiler.
+PACKAGE_PACKAGES=(build-essential dpkg-dev debhelper cmake pkg-config qt6-base-dev libgl-dev
+                  libxcb1-dev librsvg2-bin)
 # The checkers of the installed menu entry, AppStream data and manual page;
 # GLib's launcher (gio) to start the entry as a desktop does, and a headless
 # Wayland compositor with Qt's Wayland plugin for the window's app id.
 TEST_PACKAGES+=(desktop-file-utils appstream groff-base man-db libglib2.0-bin weston
                 qt6-wayland)
-# The checker of the package, and the tool that makes the clean Debian root
-# that the package is tried in.
-PACKAGE_TEST_PACKAGES=(lintian mmdebstrap)
+# The checker of the package, and the tool that makes the clean Debian roots
+# that the package is tried in, with mount for their /proc and /dev when it
+# makes them as root (Debian 13 no longer installs mount on every system).
+PACKAGE_TEST_PACKAGES=(lintian mmdebstrap mount)
 
 # Another installer (unattended upgrades on a fresh desktop, say) may hold
 # the dpkg lock: wait for it a few minutes rather than fail at once.

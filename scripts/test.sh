@@ -2,9 +2,9 @@
 # Installs what the tests need, builds Quillet twice (plain, and with
 # AddressSanitizer and UndefinedBehaviorSanitizer) and runs every test, runs
 # the README's run command as a user would, then cross-builds the Windows
-# build and runs its tests under Wine, and last makes and tries the Debian
-# package. Every build treats warnings as errors. Exits non-zero when
-# anything fails.
+# build and runs its tests under Wine, and last makes the Debian package
+# twice (the same bytes from two folders) and tries it. Every build treats
+# warnings as errors. Exits non-zero when anything fails.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # shellcheck source=packages.sh
@@ -33,8 +33,10 @@ if [ "${QUILLET_SKIP_WINDOWS:-0}" != 1 ]; then
     bash "$top/scripts/test_windows.sh"
 fi
 
-# The Debian package: made by the packaging command, checked by lintian,
-# installed into a clean Debian 12 root, started there, and purged again.
+# The Debian package: made by the packaging command, made again from a copy
+# of the tree in another folder and compared byte for byte, checked by
+# lintian, and installed, started, removed and purged in clean Debian roots.
 ensure_packages "${PACKAGE_PACKAGES[@]}" "${PACKAGE_TEST_PACKAGES[@]}"
 deb=$(bash "$top/scripts/package.sh" -DQUILLET_WERROR=ON | tail -n 1)
+bash "$top/tests/packaging/reproducible.sh" "$top" "$(dirname "$deb")" -DQUILLET_WERROR=ON
 bash "$top/tests/packaging/deb_test.sh" "$deb"
