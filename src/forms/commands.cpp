@@ -1,6 +1,6 @@
 #include "forms/commands.h"
 
-#include "platform/guard.h"
+#include "forms/guard.h"
 #include "store/record_file.h"
 
 namespace forms {

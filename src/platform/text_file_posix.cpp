@@ -2,7 +2,7 @@
 
 #include "platform/file_names.h"
 #include "platform/file_rules_posix.h"
-#include "platform/file_system.h"
+#include "platform/file_system_posix.h"
 #include "platform/io_error.h"
 #include "platform/pending_temporary_posix.h"
 

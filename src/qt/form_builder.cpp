@@ -1,6 +1,6 @@
 #include "qt/form_builder.h"
 
-#include "platform/guard.h"
+#include "forms/guard.h"
 #include "qt/accessibility.h"
 #include "qt/controls.h"
 

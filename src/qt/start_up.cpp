@@ -1,6 +1,6 @@
 #include "qt/start_up.h"
 
-#include "platform/guard.h"
+#include "forms/guard.h"
 #include "platform/text_file.h"
 #include "qt/controls.h"
 #include "qt/error_box.h"

@@ -1,6 +1,6 @@
 #include "win32/form.h"
 
-#include "platform/guard.h"
+#include "forms/guard.h"
 #include "win32/controls.h"
 #include "win32/dpi.h"
 #include "win32/form_builder.h"

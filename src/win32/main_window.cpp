@@ -1,7 +1,7 @@
 #include "win32/main_window.h"
 
 #include "forms/grid.h"
-#include "platform/guard.h"
+#include "forms/guard.h"
 #include "win32/application.h"
 #include "win32/controls.h"
 #include "win32/form_builder.h"

@@ -1,6 +1,6 @@
 #include "win32/start_up.h"
 
-#include "platform/guard.h"
+#include "forms/guard.h"
 #include "win32/error_box.h"
 #include "win32/form.h"
 #include "win32/help_window.h"

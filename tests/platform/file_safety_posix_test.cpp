@@ -1,6 +1,6 @@
 // The POSIX file layer off the happy path: what is no record file, what a
 // killed or limited save leaves, and links planted by others.
-#include "faulty_file_system.h"
+#include "faulty_file_system_posix.h"
 #include "platform/io_error.h"
 #include "platform/text_file.h"
 #include "temp_dir.h"

@@ -1,7 +1,7 @@
 // Only what a password field itself copies or selects is marked secret;
 // what another program offers meanwhile is never touched.
 #include "record_text.h"
-#include "window_fixture.h"
+#include "window_fixture_qt.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -2,7 +2,7 @@
 // screen reader reads, and colours that read under any theme.
 #include "qt/controls.h"
 #include "record_text.h"
-#include "window_fixture.h"
+#include "window_fixture_qt.h"
 
 #include <QAccessible>
 #include <QApplication>

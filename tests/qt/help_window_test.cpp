@@ -1,4 +1,4 @@
-#include "window_fixture.h"
+#include "window_fixture_qt.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,9 +1,9 @@
 #include "forms/commands.h"
 #include "forms/password_mask.h"
-#include "platform/guard.h"
+#include "forms/guard.h"
 #include "record_text.h"
 #include "store/record_file.h"
-#include "window_fixture.h"
+#include "window_fixture_qt.h"
 
 #include <QAction>
 #include <QApplication>

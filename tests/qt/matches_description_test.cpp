@@ -1,7 +1,7 @@
 // Each control of both windows as the description in forms/ has it: kind,
 // place, size, caption, font, tab stop and accessible name.
 #include "form_rows.h"
-#include "platform/guard.h"
+#include "forms/guard.h"
 #include "qt/controls.h"
 #include "qt/help_window.h"
 #include "qt/main_window.h"

@@ -1,4 +1,4 @@
-#include "platform/guard.h"
+#include "forms/guard.h"
 #include "platform/io_error.h"
 #include "qt/error_box.h"
 #include "qt/help_window.h"

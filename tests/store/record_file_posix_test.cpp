@@ -1,4 +1,4 @@
-#include "faulty_file_system.h"
+#include "faulty_file_system_posix.h"
 #include "platform/io_error.h"
 #include "record_file_fixture.h"
 #include "record_text.h"

@@ -1,8 +1,8 @@
-#include "platform/guard.h"
+#include "forms/guard.h"
 #include "record_text.h"
 #include "store/record_file.h"
 #include "win32/controls.h"
-#include "window_fixture.h"
+#include "window_fixture_win32.h"
 
 #include <windows.h>
 

@@ -3,7 +3,7 @@
 // as designed, or the DPI this run's prefix sets).
 #include "control_checks.h"
 #include "form_rows.h"
-#include "platform/guard.h"
+#include "forms/guard.h"
 #include "temp_dir.h"
 #include "win32/controls.h"
 #include "win32/dpi.h"

@@ -1,4 +1,4 @@
-#include "platform/guard.h"
+#include "forms/guard.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,6 +1,6 @@
-#include "window_fixture.h"
+#include "window_fixture_win32.h"
 
-#include "platform/guard.h"
+#include "forms/guard.h"
 #include "win32/controls.h"
 #include "win32/form.h"
 

@@ -1,6 +1,6 @@
-#include "window_fixture.h"
+#include "window_fixture_qt.h"
 
-#include "platform/guard.h"
+#include "forms/guard.h"
 
 #include <QApplication>
 
