@@ -12,11 +12,11 @@
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    ui::InstallFontSubstitutes();
+    qt::InstallFontSubstitutes();
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Quillet"));
-    window.setWindowIcon(ui::MainIcon());
-    window.setFont(ui::DesignFont());
+    window.setWindowIcon(qt::MainIcon());
+    window.setFont(qt::DesignFont());
     window.setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint);

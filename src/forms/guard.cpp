@@ -5,7 +5,7 @@
 #include <exception>
 #include <vector>
 
-namespace platform {
+namespace forms {
 namespace {
 
 // Not a std::exception, so no handler code that reports errors can take it
@@ -84,4 +84,4 @@ void EndProcess() {
     throw ProcessEnded{};
 }
 
-} // namespace platform
+} // namespace forms

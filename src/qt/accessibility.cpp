@@ -6,12 +6,12 @@
 #include <QString>
 #include <QWidget>
 
-namespace ui {
+namespace qt {
 namespace {
 
 // A plain widget would be read out as a filler, not as a window.
 QAccessibleInterface* HelpWindowAsWindow(const QString& className, QObject* object) {
-    if (className == QLatin1String("ui::THelp") && object->isWidgetType()) {
+    if (className == QLatin1String("qt::THelp") && object->isWidgetType()) {
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
     }
     return nullptr;
@@ -33,4 +33,4 @@ void NameControls(const std::vector<QWidget*>& controls, const forms::Form& form
     }
 }
 
-} // namespace ui
+} // namespace qt

@@ -28,7 +28,7 @@ static void RegisterIcons() {
     Q_INIT_RESOURCE(icons);
 }
 
-namespace ui {
+namespace qt {
 namespace {
 
 // Turns every character the code page cannot hold into "?", as it is typed
@@ -295,4 +295,4 @@ std::string FieldText(const QLineEdit* field) {
     return FromDisplay(field->text());
 }
 
-} // namespace ui
+} // namespace qt

@@ -15,7 +15,7 @@ class QWidget;
 // The glue that gives Qt's widgets the behaviour of the controls the program
 // was designed with: fixed pixel geometry, designed names and fonts, ANSI
 // text, and pointer moves that end at the control they land on.
-namespace ui {
+namespace qt {
 
 // Maps the designed faces onto the installed ones whose widths come closest.
 void InstallFontSubstitutes();
@@ -65,4 +65,4 @@ void KeepOffTaskBar(QWidget* window);
 void SetFieldText(QLineEdit* field, const std::string& ansi);
 std::string FieldText(const QLineEdit* field);
 
-} // namespace ui
+} // namespace qt

@@ -15,7 +15,7 @@
 #include <QPushButton>
 #include <cassert>
 
-namespace ui {
+namespace qt {
 namespace {
 
 // A panel's labels sit inside its sunken client edge.
@@ -149,7 +149,7 @@ void BindEvent(QObject* root, const QString& target, forms::Event event,
     QObject* object = FindTarget(root, target);
     assert(object != nullptr);
     const auto guarded = [handler = std::move(handler)] {
-        platform::RunGuarded(handler);
+        forms::RunGuarded(handler);
     };
     switch (event) {
     case forms::Event::Create:
@@ -174,4 +174,4 @@ void BindEvent(QObject* root, const QString& target, forms::Event event,
     }
 }
 
-} // namespace ui
+} // namespace qt

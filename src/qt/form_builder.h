@@ -13,7 +13,7 @@ class QWidget;
 
 // Builds a window of forms/ on Qt's widgets, and binds its events to the
 // handlers by the binding table.
-namespace ui {
+namespace qt {
 
 // Every control of `form` on `client`, in the description's order (which
 // is the tab order), with its designed name as its objectName; returned by
@@ -40,4 +40,4 @@ void Bind(QObject* root, Window& window, const std::vector<forms::Binding<Window
     }
 }
 
-} // namespace ui
+} // namespace qt

@@ -5,7 +5,7 @@
 
 #include <QShowEvent>
 
-namespace ui {
+namespace qt {
 
 THelp* Help = nullptr;
 
@@ -64,4 +64,4 @@ void ShowHelp() {
     Help->activateWindow();
 }
 
-} // namespace ui
+} // namespace qt

@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-namespace ui {
+namespace qt {
 
 // The help window, built from forms::HelpForm(): an introduction and one
 // line for each field of the main window. Created once, hidden; shown by
@@ -35,4 +35,4 @@ extern THelp* Help;
 // Shows the help window, or brings it to the front and activates it.
 void ShowHelp();
 
-} // namespace ui
+} // namespace qt

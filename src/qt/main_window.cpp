@@ -11,7 +11,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 
-namespace ui {
+namespace qt {
 
 TPassword* Password = nullptr;
 
@@ -86,4 +86,4 @@ void TPassword::ShowHelpForm() {
     ShowHelp();
 }
 
-} // namespace ui
+} // namespace qt

@@ -15,17 +15,17 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-namespace app {
+namespace qt {
 namespace {
 
 // Hides every window, the most recent first, and ends with exit code 0.
 // Nothing is saved and nothing of the program runs on the way out.
 void EndNow() {
-    if (ui::Help != nullptr) {
-        ui::Help->hide();
+    if (qt::Help != nullptr) {
+        qt::Help->hide();
     }
-    if (ui::Password != nullptr) {
-        ui::Password->hide();
+    if (qt::Password != nullptr) {
+        qt::Password->hide();
     }
     std::fflush(nullptr);
     std::_Exit(0);
@@ -92,14 +92,14 @@ void HoldMessage(QtMsgType type, const QMessageLogContext&, const QString& messa
 } // namespace
 
 void InstallShell() {
-    platform::SetErrorReporter(ShowErrorBox);
-    platform::SetProcessEnder(EndNow);
+    forms::SetErrorReporter(ShowErrorBox);
+    forms::SetProcessEnder(EndNow);
 }
 
 void CreateWindows() {
-    auto* password = new ui::TPassword;
+    auto* password = new qt::TPassword;
     password->show();
-    new ui::THelp;
+    new qt::THelp;
 }
 
 int RunQuillet(const char* programName) {
@@ -123,12 +123,12 @@ int RunQuillet(const char* programName) {
     QApplication::setApplicationName(QStringLiteral("Quillet"));
     // The menu entry's id: Wayland shells match the window's app id to it.
     QApplication::setDesktopFileName(QStringLiteral("io.github.quillet.Quillet"));
-    ui::InstallFontSubstitutes();
-    QApplication::setWindowIcon(ui::MainIcon());
+    qt::InstallFontSubstitutes();
+    QApplication::setWindowIcon(qt::MainIcon());
     InstallShell();
     CreateWindows();
     QApplication::exec();
     return 0;
 }
 
-} // namespace app
+} // namespace qt

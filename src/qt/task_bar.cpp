@@ -8,7 +8,7 @@
 #include <memory>
 #include <xcb/xcb.h>
 
-namespace ui {
+namespace qt {
 namespace {
 
 struct FreeReply {
@@ -58,4 +58,4 @@ void KeepOffTaskBar(QWidget* window) {
     xcb_flush(connection);
 }
 
-} // namespace ui
+} // namespace qt

@@ -130,7 +130,7 @@ void Form::BindEvent(const std::string& target, forms::Event event, std::functio
     const int id = target == form_->name ? 0 : ControlId(target);
     assert(id != 0 || target == form_->name);
     if (event == forms::Event::Create) {
-        platform::RunGuarded(handler);
+        forms::RunGuarded(handler);
         return;
     }
     if (event == forms::Event::PointerMove && id != 0) {
@@ -147,7 +147,7 @@ void Form::BindEvent(const std::string& target, forms::Event event, std::functio
 void Form::Fire(int id, forms::Event event) {
     const auto [first, last] = handlers_.equal_range(std::pair{id, event});
     for (auto bound = first; bound != last; ++bound) {
-        platform::RunGuarded(bound->second);
+        forms::RunGuarded(bound->second);
     }
 }
 

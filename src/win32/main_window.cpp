@@ -48,7 +48,7 @@ LRESULT TPassword::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_ENDSESSION:
         if (wParam != FALSE) {
-            platform::RunGuarded([] { platform::EndProcess(); });
+            forms::RunGuarded([] { forms::EndProcess(); });
         }
         return 0;
     default:

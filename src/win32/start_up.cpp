@@ -28,8 +28,8 @@ void EndNow() {
 } // namespace
 
 void InstallShell() {
-    platform::SetErrorReporter(ShowErrorBox);
-    platform::SetProcessEnder(EndNow);
+    forms::SetErrorReporter(ShowErrorBox);
+    forms::SetProcessEnder(EndNow);
 }
 
 bool CreateWindows() {

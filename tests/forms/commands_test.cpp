@@ -41,9 +41,9 @@ private:
 class CommandsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::SetErrorReporter(
+        forms::SetErrorReporter(
             [this](const std::string& message) { log.push_back("report " + message); });
-        platform::SetProcessEnder([this] { log.push_back("end"); });
+        forms::SetProcessEnder([this] { log.push_back("end"); });
         table.onMaskFlagClick = [this] {
             log.push_back(std::string("click, row 1 shows ") + table.PasswordText(1) + ", slot 1 " +
                           table.PlainPassword(1));
@@ -51,10 +51,10 @@ protected:
         };
     }
     void TearDown() override {
-        platform::SetErrorReporter(nullptr);
-        platform::SetProcessEnder(nullptr);
+        forms::SetErrorReporter(nullptr);
+        forms::SetProcessEnder(nullptr);
     }
-    void Run(const std::function<void()>& handler) { platform::RunGuarded(handler); }
+    void Run(const std::function<void()>& handler) { forms::RunGuarded(handler); }
     void FillRows() {
         for (int row = 1; row <= 6; ++row) {
             const std::string n = std::to_string(row);

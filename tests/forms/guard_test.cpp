@@ -9,12 +9,12 @@ namespace {
 class GuardTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::SetErrorReporter([this](const std::string& m) { reported.push_back(m); });
-        platform::SetProcessEnder([this] { ++ended; });
+        forms::SetErrorReporter([this](const std::string& m) { reported.push_back(m); });
+        forms::SetProcessEnder([this] { ++ended; });
     }
     void TearDown() override {
-        platform::SetErrorReporter(nullptr);
-        platform::SetProcessEnder(nullptr);
+        forms::SetErrorReporter(nullptr);
+        forms::SetProcessEnder(nullptr);
     }
     std::vector<std::string> reported;
     int ended = 0;
@@ -22,9 +22,9 @@ protected:
 
 TEST_F(GuardTest, ExceptionEndsHandlerAtFailingStepAndIsReported) {
     std::vector<int> steps;
-    platform::RunGuarded([&] {
+    forms::RunGuarded([&] {
         steps.push_back(1);
-        throw platform::IoError(5);
+        throw forms::IoError(5);
         steps.push_back(2);
     });
     EXPECT_EQ(steps, std::vector<int>{1});
@@ -32,14 +32,14 @@ TEST_F(GuardTest, ExceptionEndsHandlerAtFailingStepAndIsReported) {
 }
 
 TEST_F(GuardTest, HandlerThatReturnsReportsNothing) {
-    platform::RunGuarded([] {});
+    forms::RunGuarded([] {});
     EXPECT_TRUE(reported.empty());
 }
 
 TEST_F(GuardTest, EndingTheProcessRunsNothingAfterItAndReportsNothing) {
     bool after = false;
-    platform::RunGuarded([&] {
-        platform::EndProcess();
+    forms::RunGuarded([&] {
+        forms::EndProcess();
         after = true;
     });
     EXPECT_EQ(ended, 1);

@@ -223,7 +223,7 @@ TEST_F(DesktopTest, EveryTextReadsUnderTheDefaultAndADarkPalette) {
                 EXPECT_EQ(text, heading || onPanel ? QColor(Qt::black) : systemText)
                     << label->objectName().toStdString();
                 if (heading) {
-                    EXPECT_EQ(Ground(label), ui::HeadingGround());
+                    EXPECT_EQ(Ground(label), qt::HeadingGround());
                 }
             }
         }
@@ -231,7 +231,7 @@ TEST_F(DesktopTest, EveryTextReadsUnderTheDefaultAndADarkPalette) {
         QLabel* heading = Find<QLabel>("Label1");
         const QImage main = Main().grab().toImage();
         const QPoint under = heading->mapTo(&Main(), QPoint(0, heading->height() - 1));
-        EXPECT_EQ(main.pixelColor(under), ui::HeadingGround());
+        EXPECT_EQ(main.pixelColor(under), qt::HeadingGround());
         const QImage help = HelpWindow().grab().toImage();
         EXPECT_EQ(help.pixelColor(8 + 2 + 455, 48 + 2 + 40), QColor(Qt::white));
         EXPECT_EQ(help.pixelColor(476, 4), p.palette.color(QPalette::Window)) << "system face";

@@ -53,15 +53,15 @@ protected:
     int HelpWindowsAlive() const {
         const auto windows = QApplication::topLevelWidgets();
         return static_cast<int>(std::count_if(windows.begin(), windows.end(), [](QWidget* w) {
-            return qobject_cast<ui::THelp*>(w) != nullptr;
+            return qobject_cast<qt::THelp*>(w) != nullptr;
         }));
     }
 };
 
 TEST_F(HelpWindowTest, IsAFixedStayOnTopWindowCreatedHidden) {
     Start();
-    ui::THelp& help = HelpWindow();
-    EXPECT_EQ(ui::Help, &help);
+    qt::THelp& help = HelpWindow();
+    EXPECT_EQ(qt::Help, &help);
     EXPECT_FALSE(help.isVisible());
     EXPECT_EQ(help.windowTitle().toStdString(), "Help");
     EXPECT_TRUE(help.isWindow());
@@ -227,7 +227,7 @@ TEST_F(HelpWindowTest, OnlyOneWindowHowEverOftenItIsShown) {
     ClickHelpButton();
     ClickAbout();
     EXPECT_EQ(HelpWindowsAlive(), 1);
-    EXPECT_EQ(ui::Help, &HelpWindow());
+    EXPECT_EQ(qt::Help, &HelpWindow());
     EXPECT_TRUE(HelpWindow().isVisible());
 }
 

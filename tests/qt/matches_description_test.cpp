@@ -24,16 +24,16 @@ protected:
     // The windows are only looked at: one pair serves every row.
     static void SetUpTestSuite() {
         dir = new TempWorkDir;
-        platform::SetErrorReporter([](const std::string&) {});
-        password = new ui::TPassword;
+        forms::SetErrorReporter([](const std::string&) {});
+        password = new qt::TPassword;
         password->show();
-        help = new ui::THelp;
+        help = new qt::THelp;
         QApplication::processEvents();
     }
     static void TearDownTestSuite() {
         delete help;
         delete password;
-        platform::SetErrorReporter(nullptr);
+        forms::SetErrorReporter(nullptr);
         delete dir;
     }
     static QWidget* Window(const forms::Form& form) {
@@ -45,8 +45,8 @@ protected:
     }
 
     static inline TempWorkDir* dir = nullptr;
-    static inline ui::TPassword* password = nullptr;
-    static inline ui::THelp* help = nullptr;
+    static inline qt::TPassword* password = nullptr;
+    static inline qt::THelp* help = nullptr;
 };
 
 bool IsKind(QWidget* widget, forms::Kind kind) {
@@ -104,7 +104,7 @@ TEST_P(WindowMatchesDescription, Control) {
     } else {
         EXPECT_EQ(g.width(), want.width);
     }
-    EXPECT_EQ(text, ui::ToDisplay(want.caption));
+    EXPECT_EQ(text, qt::ToDisplay(want.caption));
 
     const QFontInfo font(control->font());
     const bool heading = want.font == forms::Font::Heading;
@@ -118,10 +118,10 @@ TEST_P(WindowMatchesDescription, Control) {
         EXPECT_NE(want.tabOrder, forms::kNoTabStop);
     }
     if (!want.accessibleName.empty()) {
-        EXPECT_EQ(control->accessibleName(), ui::ToDisplay(want.accessibleName));
+        EXPECT_EQ(control->accessibleName(), qt::ToDisplay(want.accessibleName));
     }
     if (!want.accessibleDescription.empty()) {
-        EXPECT_EQ(control->accessibleDescription(), ui::ToDisplay(want.accessibleDescription));
+        EXPECT_EQ(control->accessibleDescription(), qt::ToDisplay(want.accessibleDescription));
     }
 }
 

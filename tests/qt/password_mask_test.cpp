@@ -350,8 +350,8 @@ TEST_F(MaskTest, FirstLineTrueMasksBeforeTheWindowIsFirstShown) {
         };
         std::vector<Seen> atShow;
         Watcher watcher([&](QObject* watched, QEvent* event) {
-            if (event->type() == QEvent::Show && watched == ui::Password) {
-                atShow.push_back({ui::Password->MaskFlag(), Shown(), Slots()});
+            if (event->type() == QEvent::Show && watched == qt::Password) {
+                atShow.push_back({qt::Password->MaskFlag(), Shown(), Slots()});
             }
         });
         qApp->installEventFilter(&watcher);

@@ -64,12 +64,12 @@ void CloseNextBox(BoxSeen* seen, std::function<void()> whileUp = {}) {
 
 class StartUpTest : public ::testing::Test {
 protected:
-    void SetUp() override { app::InstallShell(); }
+    void SetUp() override { qt::InstallShell(); }
     void TearDown() override {
-        delete ui::Help;
-        delete ui::Password;
-        platform::SetErrorReporter(nullptr);
-        platform::SetProcessEnder(nullptr);
+        delete qt::Help;
+        delete qt::Password;
+        forms::SetErrorReporter(nullptr);
+        forms::SetProcessEnder(nullptr);
     }
     TempWorkDir dir;
 };
@@ -77,7 +77,7 @@ protected:
 TEST_F(StartUpTest, ErrorBoxIsCaptionedStopSignWithOneOkAndAFullStop) {
     BoxSeen seen;
     CloseNextBox(&seen);
-    platform::RunGuarded([] { throw platform::IoError(32); });
+    forms::RunGuarded([] { throw platform::IoError(32); });
     EXPECT_TRUE(seen.shown);
     EXPECT_EQ(seen.caption, "Quillet");
     EXPECT_EQ(seen.text, "I/O error 32.");
@@ -90,11 +90,11 @@ TEST_F(StartUpTest, ErrorBoxIsCaptionedStopSignWithOneOkAndAFullStop) {
 }
 
 TEST_F(StartUpTest, WindowsCreatedInOrderAndLoadedWhileHidden) {
-    app::CreateWindows();
-    ASSERT_NE(ui::Password, nullptr);
-    ASSERT_NE(ui::Help, nullptr);
-    EXPECT_TRUE(ui::Password->isVisible());
-    EXPECT_FALSE(ui::Help->isVisible());
+    qt::CreateWindows();
+    ASSERT_NE(qt::Password, nullptr);
+    ASSERT_NE(qt::Help, nullptr);
+    EXPECT_TRUE(qt::Password->isVisible());
+    EXPECT_FALSE(qt::Help->isVisible());
     EXPECT_EQ(ReadFileBytes("Password.Txt").size(), 84u);
 }
 
@@ -104,41 +104,41 @@ TEST_F(StartUpTest, FailedLoadShowsTheBoxBeforeAnyWindowThenTheWindowComesUp) {
     bool mainExisted = false;
     bool helpExisted = true;
     CloseNextBox(&seen, [&] {
-        mainExisted = ui::Password != nullptr;
-        helpExisted = ui::Help != nullptr;
+        mainExisted = qt::Password != nullptr;
+        helpExisted = qt::Help != nullptr;
     });
-    app::CreateWindows();
+    qt::CreateWindows();
     EXPECT_TRUE(seen.shown);
     EXPECT_EQ(seen.text, "File access denied.");
     EXPECT_FALSE(seen.anyProgramWindowVisible);
     EXPECT_TRUE(mainExisted) << "the reference is set before the load runs";
     EXPECT_FALSE(helpExisted) << "the help window comes after the main window";
-    ASSERT_NE(ui::Password, nullptr);
-    EXPECT_TRUE(ui::Password->isVisible());
-    EXPECT_FALSE(ui::Password->MaskFlag());
+    ASSERT_NE(qt::Password, nullptr);
+    EXPECT_TRUE(qt::Password->isVisible());
+    EXPECT_FALSE(qt::Password->MaskFlag());
 }
 
 TEST_F(StartUpTest, OtherWindowsTakeNoInputWhileTheBoxIsUpAndActivityReturnsAfter) {
-    app::CreateWindows();
-    ui::Password->activateWindow();
-    QApplication::setActiveWindow(ui::Password);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(ui::Password));
+    qt::CreateWindows();
+    qt::Password->activateWindow();
+    QApplication::setActiveWindow(qt::Password);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(qt::Password));
     // A window holding the pointer must give it up to the box.
-    ui::Password->grabMouse();
+    qt::Password->grabMouse();
     BoxSeen seen;
     bool grabbed = true;
     CloseNextBox(&seen, [&] {
         grabbed = QWidget::mouseGrabber() != nullptr;
         // As the window system delivers it, so that modality applies.
-        auto* help = ui::Password->findChild<QPushButton*>("HelpButton");
-        QTest::mouseClick(ui::Password->windowHandle(), Qt::LeftButton, Qt::NoModifier,
-                          help->mapTo(ui::Password, help->rect().center()));
+        auto* help = qt::Password->findChild<QPushButton*>("HelpButton");
+        QTest::mouseClick(qt::Password->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          help->mapTo(qt::Password, help->rect().center()));
     });
-    platform::RunGuarded([] { throw platform::IoError(5); });
+    forms::RunGuarded([] { throw platform::IoError(5); });
     EXPECT_TRUE(seen.shown);
     EXPECT_FALSE(grabbed);
-    EXPECT_FALSE(ui::Help->isVisible()) << "a click on the main window got through";
-    EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeWindow() == ui::Password; }));
+    EXPECT_FALSE(qt::Help->isVisible()) << "a click on the main window got through";
+    EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeWindow() == qt::Password; }));
 }
 
 } // namespace

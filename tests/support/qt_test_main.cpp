@@ -11,6 +11,6 @@ int main(int argc, char** argv) {
         return RUN_ALL_TESTS();
     }
     QApplication application(argc, argv);
-    ui::InstallFontSubstitutes();
+    qt::InstallFontSubstitutes();
     return RUN_ALL_TESTS();
 }

@@ -25,8 +25,8 @@ protected:
     void Start(const std::string* file = nullptr);
     void Start(const std::string& file) { Start(&file); }
 
-    ui::TPassword& Main() { return *main_; }
-    ui::THelp& HelpWindow() { return *help_; }
+    qt::TPassword& Main() { return *main_; }
+    qt::THelp& HelpWindow() { return *help_; }
 
     template <typename T = QWidget> T* Find(const std::string& name) {
         T* found = main_->findChild<T*>(QString::fromStdString(name));
@@ -47,6 +47,6 @@ protected:
     int ended = 0;
 
 private:
-    std::unique_ptr<ui::TPassword> main_;
-    std::unique_ptr<ui::THelp> help_;
+    std::unique_ptr<qt::TPassword> main_;
+    std::unique_ptr<qt::THelp> help_;
 };

@@ -9,16 +9,16 @@
 
 void Win32WindowTest::SetUp() {
     dir = std::make_unique<TempWorkDir>();
-    platform::SetErrorReporter([this](const std::string& message) { reported.push_back(message); });
-    platform::SetProcessEnder([this] { ++ended; });
+    forms::SetErrorReporter([this](const std::string& message) { reported.push_back(message); });
+    forms::SetProcessEnder([this] { ++ended; });
 }
 
 void Win32WindowTest::TearDown() {
     help_.reset();
     main_.reset();
     Pump();
-    platform::SetErrorReporter(nullptr);
-    platform::SetProcessEnder(nullptr);
+    forms::SetErrorReporter(nullptr);
+    forms::SetProcessEnder(nullptr);
     dir.reset();
 }
 

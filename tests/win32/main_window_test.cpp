@@ -251,7 +251,7 @@ TEST_F(MainWindowTest, ClearAllFieldsThenSaveWritesEmptyRows) {
 TEST_F(MainWindowTest, FailedLoadIsReportedBeforeTheWindowShows) {
     CreateDirectoryA("Password.Txt", nullptr);
     std::vector<bool> visibleAtReport;
-    platform::SetErrorReporter([&](const std::string& message) {
+    forms::SetErrorReporter([&](const std::string& message) {
         reported.push_back(message);
         visibleAtReport.push_back(win32::Password != nullptr && win32::Password->IsShown());
     });

@@ -20,7 +20,7 @@ class BothWindows : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         dir = new TempWorkDir;
-        platform::SetErrorReporter([](const std::string&) {});
+        forms::SetErrorReporter([](const std::string&) {});
         password = new win32::TPassword;
         password->ShowAndActivate();
         help = new win32::THelp;
@@ -32,7 +32,7 @@ protected:
     static void TearDownTestSuite() {
         delete help;
         delete password;
-        platform::SetErrorReporter(nullptr);
+        forms::SetErrorReporter(nullptr);
         delete dir;
     }
     static win32::Form& Window(const forms::Form& form) {
