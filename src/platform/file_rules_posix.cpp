@@ -23,7 +23,7 @@ constexpr int kMaxLinkDepth = 40;
 // feeds our load or receives our passwords with its own owner and mode.
 void CheckOwnerMayBeTrusted(FileSystem& fs, const std::string& path, uid_t owner) {
     struct stat directory {};
-    ThrowIfFailed(fs.Stat(DirectoryOf(path), &directory));
+    CheckIoResult(fs.Stat(DirectoryOf(path), &directory));
     const bool stickyAndWorldWritable =
         (directory.st_mode & S_ISVTX) != 0 && (directory.st_mode & S_IWOTH) != 0;
     if (stickyAndWorldWritable && owner != ::geteuid() && owner != directory.st_uid) {
@@ -50,7 +50,7 @@ void CheckFileMayBeUsed(FileSystem& fs, const std::string& path, const struct st
     CheckOwnerMayBeTrusted(fs, path, info.st_uid);
 }
 
-void ThrowIfFailed(long result) {
+void CheckIoResult(long result) {
     if (result < 0) {
         RaiseIoError(static_cast<int>(-result));
     }
@@ -71,13 +71,13 @@ std::string ResolveLinks(FileSystem& fs, std::string path) {
         if (status == -ENOENT) {
             return path;
         }
-        ThrowIfFailed(status);
+        CheckIoResult(status);
         if (!S_ISLNK(info.st_mode)) {
             return path;
         }
         CheckOwnerMayBeTrusted(fs, path, info.st_uid);
         std::string target;
-        ThrowIfFailed(fs.ReadLink(path, &target));
+        CheckIoResult(fs.ReadLink(path, &target));
         if (!target.empty() && target.front() != '/') {
             const size_t slash = path.rfind('/');
             if (slash != std::string::npos) {
@@ -94,7 +94,7 @@ bool CheckReplaceable(FileSystem& fs, const std::string& path, struct stat* info
     if (status == -ENOENT) {
         return false;
     }
-    ThrowIfFailed(status);
+    CheckIoResult(status);
     if (S_ISDIR(info->st_mode)) {
         RaiseIoError(EISDIR);
     }
@@ -109,7 +109,7 @@ bool CheckReplaceable(FileSystem& fs, const std::string& path, struct stat* info
     if ((info->st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
         RaiseIoError(EACCES);
     }
-    ThrowIfFailed(fs.Access(path, W_OK));
+    CheckIoResult(fs.Access(path, W_OK));
     return true;
 }
 

@@ -30,13 +30,13 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 
 } // namespace
 
-[[noreturn]] void Raise(DWORD code) {
+[[noreturn]] void RaiseIoError(DWORD code) {
     throw IoError(static_cast<int>(code));
 }
 
-void Check(DWORD code) {
+void CheckIoResult(DWORD code) {
     if (code != ERROR_SUCCESS) {
-        Raise(code);
+        RaiseIoError(code);
     }
 }
 
@@ -71,13 +71,13 @@ Found Examine(Win32FileSystem& fs, const std::string& path) {
     if (status == ERROR_FILE_NOT_FOUND) {
         return Found::Nothing;
     }
-    Check(status);
+    CheckIoResult(status);
     const DWORD regular = RegularFileStatus(fs, file);
     fs.Close(file);
     if (regular == ERROR_ACCESS_DENIED) {
         return Found::Other;
     }
-    Check(regular);
+    CheckIoResult(regular);
     return Found::RegularFile;
 }
 
@@ -86,7 +86,7 @@ bool ExistsAsRegularFile(Win32FileSystem& fs, const std::string& path) {
     case Found::Nothing:
         return false;
     case Found::Other:
-        Raise(ERROR_ACCESS_DENIED);
+        RaiseIoError(ERROR_ACCESS_DENIED);
     case Found::RegularFile:
         break;
     }
@@ -102,17 +102,17 @@ bool CheckReplaceable(Win32FileSystem& fs, const std::string& path, DWORD* attri
     if (status == ERROR_FILE_NOT_FOUND) {
         return false;
     }
-    Check(status);
+    CheckIoResult(status);
     // The attribute holds for every user, administrators too.
     if ((*attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) {
-        Raise(ERROR_ACCESS_DENIED);
+        RaiseIoError(ERROR_ACCESS_DENIED);
     }
     // The open for writing, without truncating: 5 where the user may not
     // write the file, 32 where another program holds it without sharing.
     // Asking for delete access too finds a holder that would make the final
     // move fail, before anything is written.
     HANDLE file = INVALID_HANDLE_VALUE;
-    Check(fs.Open(path, GENERIC_WRITE | DELETE,
+    CheckIoResult(fs.Open(path, GENERIC_WRITE | DELETE,
                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                   FILE_ATTRIBUTE_NORMAL, &file));
     fs.Close(file);

@@ -11,10 +11,10 @@ namespace platform {
 
 inline constexpr std::string_view kSeparators = "/\\";
 
-// Raises the I/O error with a system error code; Check() does so unless the
+// Raises the I/O error with a system error code; CheckIoResult() does so unless the
 // code is ERROR_SUCCESS.
-[[noreturn]] void Raise(DWORD code);
-void Check(DWORD code);
+[[noreturn]] void RaiseIoError(DWORD code);
+void CheckIoResult(DWORD code);
 // Whether `status` says that a name is taken.
 bool IsExists(DWORD status);
 

@@ -29,7 +29,7 @@ void WriteAll(FileSystem& fs, int fd, std::string_view content) {
         if (n == -EINTR) {
             continue;
         }
-        ThrowIfFailed(n);
+        CheckIoResult(n);
         if (n == 0) {
             RaiseIoError(ENOSPC);
         }
@@ -47,7 +47,7 @@ int CreateTemporary(FileSystem& fs, const std::string& target, std::string* name
             if (fd == -EEXIST) {
                 return false;
             }
-            ThrowIfFailed(fd);
+            CheckIoResult(fd);
             SetPendingTemporary(candidate);
             return true;
         });
@@ -103,7 +103,7 @@ void FillTemporary(FileSystem& fs, int fd, const struct stat* old, const std::st
     WriteAll(fs, fd, content);
     // A failed fsync is never retried: the kernel may already have dropped
     // the dirty pages, so a second success would prove nothing.
-    ThrowIfFailed(fs.Fsync(fd));
+    CheckIoResult(fs.Fsync(fd));
 }
 
 // Writes `content` into a file without a name, then names it: a fresh
@@ -172,7 +172,7 @@ bool TextFileReader::OpenExisting(const std::string& path) {
     if (status == -ENOENT) {
         return false;
     }
-    ThrowIfFailed(status);
+    CheckIoResult(status);
     if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
         RaiseIoError(EACCES);
     }
@@ -180,9 +180,9 @@ bool TextFileReader::OpenExisting(const std::string& path) {
     if (fd == -ENOENT) {
         return false;
     }
-    ThrowIfFailed(fd);
+    CheckIoResult(fd);
     handle_ = fd;
-    ThrowIfFailed(fs.Fstat(fd, &info));
+    CheckIoResult(fs.Fstat(fd, &info));
     if (S_ISDIR(info.st_mode)) {
         // As the read would find it.
         RaiseIoError(EISDIR);
@@ -201,7 +201,7 @@ size_t TextFileReader::ReadSome(char* into, size_t room) {
         if (n == -EINTR) {
             continue;
         }
-        ThrowIfFailed(n);
+        CheckIoResult(n);
         return static_cast<size_t>(n);
     }
 }
@@ -209,7 +209,7 @@ size_t TextFileReader::ReadSome(char* into, size_t room) {
 void TextFileReader::Close() {
     const int fd = static_cast<int>(handle_);
     handle_ = -1;
-    ThrowIfFailed(CurrentFileSystem().Close(fd));
+    CheckIoResult(CurrentFileSystem().Close(fd));
 }
 
 void CreateTextFile(const std::string& path, const std::string& content) {
@@ -226,11 +226,11 @@ void CreateTextFile(const std::string& path, const std::string& content) {
     if (opened == -EEXIST) {
         return;
     }
-    ThrowIfFailed(opened);
+    CheckIoResult(opened);
     UndoUnlessDone removeIt([&] { fs.Unlink(target); });
     Fd fd(fs, opened, -1);
     WriteAll(fs, fd.Get(), content);
-    ThrowIfFailed(fd.Close());
+    CheckIoResult(fd.Close());
     removeIt.Done();
 }
 
@@ -249,7 +249,7 @@ int CopyToNewFile(FileSystem& fs, const std::string& from, const std::string& to
         if (created == -EEXIST) {
             return created;
         }
-        ThrowIfFailed(created);
+        CheckIoResult(created);
         SetPendingTemporary(to);
     }
     UndoUnlessDone removeCopy([&] {
@@ -258,7 +258,7 @@ int CopyToNewFile(FileSystem& fs, const std::string& from, const std::string& to
     });
     Fd out(fs, created, -1);
     const int opened = fs.Open(from, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0);
-    ThrowIfFailed(opened);
+    CheckIoResult(opened);
     Fd in(fs, opened, -1);
     std::vector<char> block(1 << 16);
     for (;;) {
@@ -266,15 +266,15 @@ int CopyToNewFile(FileSystem& fs, const std::string& from, const std::string& to
         if (n == -EINTR) {
             continue;
         }
-        ThrowIfFailed(n);
+        CheckIoResult(n);
         if (n == 0) {
             break;
         }
         WriteAll(fs, out.Get(), std::string_view(block.data(), static_cast<size_t>(n)));
     }
-    ThrowIfFailed(fs.Fsync(out.Get()));
+    CheckIoResult(fs.Fsync(out.Get()));
     in.Close();
-    ThrowIfFailed(out.Close());
+    CheckIoResult(out.Close());
     removeCopy.Done();
     ClearPendingTemporary();
     return 0;
@@ -290,7 +290,7 @@ std::string KeepOldFile(const std::string& path, const std::string& suffix) {
     if (status == -ENOENT) {
         return "";
     }
-    ThrowIfFailed(status);
+    CheckIoResult(status);
     if (!S_ISREG(info.st_mode)) {
         return "";
     }
@@ -339,9 +339,9 @@ void ReplaceTextFile(const std::string& path, const std::string& content) {
     if (!WriteNameless(fs, target, exists ? &old : nullptr, content, &temporary, true)) {
         Fd fd(fs, CreateTemporary(fs, target, &temporary), -1);
         FillTemporary(fs, fd.Get(), exists ? &old : nullptr, content);
-        ThrowIfFailed(fd.Close());
+        CheckIoResult(fd.Close());
     }
-    ThrowIfFailed(fs.Rename(temporary, target));
+    CheckIoResult(fs.Rename(temporary, target));
     removeTemporary.Done();
     ClearPendingTemporary();
     SyncDirectoryBestEffort(fs, DirectoryOf(target));

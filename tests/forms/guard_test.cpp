@@ -24,7 +24,7 @@ TEST_F(GuardTest, ExceptionEndsHandlerAtFailingStepAndIsReported) {
     std::vector<int> steps;
     forms::RunGuarded([&] {
         steps.push_back(1);
-        throw forms::IoError(5);
+        throw platform::IoError(5);
         steps.push_back(2);
     });
     EXPECT_EQ(steps, std::vector<int>{1});
