@@ -27,10 +27,10 @@ ctest --test-dir "$top/build/sanitize" --output-on-failure -j"$jobs" --timeout 3
 # no warning, as users do not build with -Werror.
 bash "$top/tests/e2e/run_command.sh"
 
-# The Windows build under Wine (scripts/test_windows.sh). QUILLET_SKIP_WINDOWS=1
+# The Windows build under Wine (scripts/test_win32.sh). QUILLET_SKIP_WINDOWS=1
 # leaves it out of a quick local run; CI always runs it.
 if [ "${QUILLET_SKIP_WINDOWS:-0}" != 1 ]; then
-    bash "$top/scripts/test_windows.sh"
+    bash "$top/scripts/test_win32.sh"
 fi
 
 # The Debian package: made by the packaging command, checked by lintian,

@@ -72,7 +72,7 @@ while IFS= read -r dll; do
 done < <(i686-w64-mingw32-objdump -p "$quillet" | sed -n 's/^\tDLL Name: //p')
 
 # The zip and the installer, from the same build.
-package_output=$(bash "$top/scripts/package_windows.sh")
+package_output=$(bash "$top/scripts/package_win32.sh")
 mapfile -t packages < <(tail -n 2 <<<"$package_output")
 
 suites=("$build/tests/platform/platform_tests.exe" "$build/tests/store/store_tests.exe"
