@@ -1,7 +1,7 @@
 #include "platform/file_rules_posix.h"
 
 #include "platform/file_names.h"
-#include "platform/io_error.h"
+#include "platform/io_error_posix.h"
 
 #include <cerrno>
 #include <climits>
@@ -48,12 +48,6 @@ bool WriterGone(unsigned long writer) {
 
 void CheckFileMayBeUsed(FileSystem& fs, const std::string& path, const struct stat& info) {
     CheckOwnerMayBeTrusted(fs, path, info.st_uid);
-}
-
-void CheckIoResult(long result) {
-    if (result < 0) {
-        RaiseIoError(static_cast<int>(-result));
-    }
 }
 
 std::string DirectoryOf(const std::string& path) {

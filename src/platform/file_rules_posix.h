@@ -13,9 +13,6 @@ namespace platform {
 
 inline constexpr std::string_view kSeparators = "/";
 
-// Raises the I/O error for a seam result that is -errno.
-void CheckIoResult(long result);
-
 // The directory of `path` as open() takes it: "." for a bare name.
 std::string DirectoryOf(const std::string& path);
 

@@ -1,7 +1,7 @@
 #include "platform/file_rules_win32.h"
 
 #include "platform/file_names.h"
-#include "platform/io_error.h"
+#include "platform/io_error_win32.h"
 #include "platform/owner_only_win32.h"
 
 namespace platform {
@@ -29,16 +29,6 @@ bool WriterGone(unsigned long writer) {
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 } // namespace
-
-[[noreturn]] void RaiseIoError(DWORD code) {
-    throw IoError(static_cast<int>(code));
-}
-
-void CheckIoResult(DWORD code) {
-    if (code != ERROR_SUCCESS) {
-        RaiseIoError(code);
-    }
-}
 
 bool IsExists(DWORD status) {
     return status == ERROR_FILE_EXISTS || status == ERROR_ALREADY_EXISTS;
@@ -113,8 +103,8 @@ bool CheckReplaceable(Win32FileSystem& fs, const std::string& path, DWORD* attri
     // move fail, before anything is written.
     HANDLE file = INVALID_HANDLE_VALUE;
     CheckIoResult(fs.Open(path, GENERIC_WRITE | DELETE,
-                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                  FILE_ATTRIBUTE_NORMAL, &file));
+                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, &file));
     fs.Close(file);
     return true;
 }
@@ -127,10 +117,9 @@ bool CheckReplaceable(Win32FileSystem& fs, const std::string& path, DWORD* attri
 void RemoveStaleTemporaries(Win32FileSystem& fs, const std::string& target) {
     const std::string directory = DirectoryPartOf(target, kSeparators);
     const std::string base = BaseNameOf(target, kSeparators);
-    std::string pattern;
-    pattern.append(directory).append(1, '.').append(base).append(".*.tmp");
     std::vector<FoundFile> found;
-    if (fs.List(pattern, &found) != ERROR_SUCCESS || found.empty()) {
+    if (fs.List(TemporaryNamePattern(target, kSeparators), &found) != ERROR_SUCCESS ||
+        found.empty()) {
         return;
     }
     std::vector<unsigned char> user;

@@ -3,8 +3,9 @@
 #include "platform/file_names.h"
 #include "platform/file_rules_posix.h"
 #include "platform/file_system_posix.h"
-#include "platform/io_error.h"
+#include "platform/io_error_posix.h"
 #include "platform/pending_temporary_posix.h"
+#include "platform/scope_guards.h"
 
 #include <algorithm>
 #include <cerrno>

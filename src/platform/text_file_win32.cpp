@@ -3,8 +3,9 @@
 #include "platform/file_names.h"
 #include "platform/file_rules_win32.h"
 #include "platform/file_system_win32.h"
-#include "platform/io_error.h"
+#include "platform/io_error_win32.h"
 #include "platform/owner_only_win32.h"
+#include "platform/scope_guards.h"
 
 #include <algorithm>
 #include <string>
@@ -131,8 +132,9 @@ DWORD CopyToNewFile(Win32FileSystem& fs, const std::string& from, const std::str
     UndoUnlessDone removeCopy([&] { fs.Delete(to); });
     OpenHandle out(fs, created, INVALID_HANDLE_VALUE);
     HANDLE opened = INVALID_HANDLE_VALUE;
-    CheckIoResult(fs.Open(from, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, &opened));
+    CheckIoResult(fs.Open(from, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN,
+                          &opened));
     OpenHandle in(fs, opened, INVALID_HANDLE_VALUE);
     // Examined before, yet it may have been swapped for a device since.
     CheckIoResult(RegularFileStatus(fs, in.Get()));

@@ -1,4 +1,4 @@
-#include "platform/io_error.h"
+#include "platform/io_error_posix.h"
 
 #include <cerrno>
 #include <gtest/gtest.h>
