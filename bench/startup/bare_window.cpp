@@ -1,7 +1,7 @@
 // The floor for Quillet's start-up: a bare Qt main window with the same frame
 // (title, icon, border), client size and menu bar (menus, font) as Quillet's,
 // and nothing in it.
-#include "qt/controls.h"
+#include "qt/fonts_and_icon.h"
 
 #include <QAction>
 #include <QApplication>

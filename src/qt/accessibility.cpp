@@ -1,6 +1,7 @@
 #include "qt/accessibility.h"
 
 #include "qt/controls.h"
+#include "qt/help_window.h"
 
 #include <QAccessibleWidget>
 #include <QString>
@@ -10,9 +11,9 @@ namespace qt {
 namespace {
 
 // A plain widget would be read out as a filler, not as a window.
-QAccessibleInterface* HelpWindowAsWindow(const QString& className, QObject* object) {
-    if (className == QLatin1String("qt::THelp") && object->isWidgetType()) {
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+QAccessibleInterface* HelpWindowAsWindow(const QString&, QObject* object) {
+    if (auto* help = qobject_cast<THelp*>(object)) {
+        return new QAccessibleWidget(help, QAccessible::Window);
     }
     return nullptr;
 }

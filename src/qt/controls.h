@@ -4,30 +4,15 @@
 #include <string>
 
 class QCheckBox;
-class QColor;
-class QFont;
-class QIcon;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QWidget;
 
 // The glue that gives Qt's widgets the behaviour of the controls the program
-// was designed with: fixed pixel geometry, designed names and fonts, ANSI
-// text, and pointer moves that end at the control they land on.
+// was designed with: fixed pixel geometry, designed names, ANSI text, and
+// pointer moves that end at the control they land on.
 namespace qt {
-
-// Maps the designed faces onto the installed ones whose widths come closest.
-void InstallFontSubstitutes();
-// "MS Sans Serif" 8 pt, as FreeSans: a character height of 11 pixels.
-QFont DesignFont();
-// "Arial" 12 pt bold, as Liberation Sans: a character height of 16 pixels.
-QFont HeadingFont();
-
-// The fixed ground of the black headings.
-QColor HeadingGround();
-
-QIcon MainIcon();
 
 // Texts are ANSI bytes below the controls.
 QString ToDisplay(const std::string& ansi);
@@ -51,15 +36,6 @@ QPushButton* AddButton(QWidget* parent, const char* name, const QString& caption
 // Whatever is copied or selected in `field` is marked as a secret, which
 // clipboard managers keep out of their history.
 void KeepCopiesOutOfHistory(QLineEdit* field);
-
-// For a window's first showing: left = (screen width - window width) / 2,
-// top likewise, each at least 0, on the window's outer size (frame and title
-// bar included). Centred now, and again once the window manager has framed it.
-void CentreOnScreen(QWidget* window);
-
-// The window gets no task-bar entry of its own: the program has one, the
-// main window's. For a window about to be shown (before it is mapped).
-void KeepOffTaskBar(QWidget* window);
 
 // Setting the text a field already holds does nothing: no redraw, no signal.
 void SetFieldText(QLineEdit* field, const std::string& ansi);

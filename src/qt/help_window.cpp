@@ -1,7 +1,10 @@
 #include "qt/help_window.h"
 
 #include "qt/controls.h"
+#include "qt/fonts_and_icon.h"
 #include "qt/form_builder.h"
+#include "qt/task_bar.h"
+#include "qt/window_placement.h"
 
 #include <QShowEvent>
 

@@ -2,9 +2,11 @@
 
 #include "forms/grid.h"
 #include "qt/controls.h"
+#include "qt/fonts_and_icon.h"
 #include "qt/form_builder.h"
 #include "qt/help_window.h"
 #include "qt/primary_selection.h"
+#include "qt/window_placement.h"
 
 #include <QCheckBox>
 #include <QLayout>

@@ -2,8 +2,8 @@
 
 #include "forms/guard.h"
 #include "platform/text_file.h"
-#include "qt/controls.h"
 #include "qt/error_box.h"
+#include "qt/fonts_and_icon.h"
 #include "qt/help_window.h"
 #include "qt/main_window.h"
 

@@ -1,5 +1,4 @@
-// What X11 window managers need to be told that Qt has no words for.
-#include "qt/controls.h"
+#include "qt/task_bar.h"
 
 #include <QGuiApplication>
 #include <QWidget>

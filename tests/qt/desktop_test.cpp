@@ -1,6 +1,7 @@
 // What a person meets on a desktop beyond the layout: keys with Alt, what a
 // screen reader reads, and colours that read under any theme.
 #include "qt/controls.h"
+#include "qt/fonts_and_icon.h"
 #include "record_text.h"
 #include "window_fixture_qt.h"
 

@@ -1,6 +1,6 @@
 // A GoogleTest main for tests that need a QApplication. Listing the tests
 // (as CTest's discovery does at build time, with no display) needs none.
-#include "qt/controls.h"
+#include "qt/fonts_and_icon.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
