@@ -45,8 +45,9 @@ QLabel* AddLabel(QWidget* parent, const char* name, const QString& text, int lef
     return Place(label, name, QRect(left, top, width, height));
 }
 
-QLabel* AddHeading(QWidget* parent, const char* name, const QString& text, int left, int top) {
-    QLabel* heading = AddLabel(parent, name, text, left, top, 19);
+QLabel* AddHeading(QWidget* parent, const char* name, const QString& text, int left, int top,
+                   int height) {
+    QLabel* heading = AddLabel(parent, name, text, left, top, height);
     heading->setFont(HeadingFont());
     // The heading's black is fixed, so its ground is too: under a dark
     // theme it would vanish on the window's own face.
@@ -55,15 +56,15 @@ QLabel* AddHeading(QWidget* parent, const char* name, const QString& text, int l
     black.setColor(QPalette::Window, HeadingGround());
     heading->setPalette(black);
     heading->setAutoFillBackground(true);
-    heading->resize(QFontMetrics(heading->font()).horizontalAdvance(text), 19);
+    heading->resize(QFontMetrics(heading->font()).horizontalAdvance(text), height);
     return heading;
 }
 
-QLabel* AddPicture(QWidget* parent, const char* name, int left, int top) {
+QLabel* AddPicture(QWidget* parent, const char* name, QRect place, int iconSize) {
     auto* picture = new QLabel(parent);
-    picture->setPixmap(MainIcon().pixmap(32, 32));
+    picture->setPixmap(MainIcon().pixmap(iconSize, iconSize));
     picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    return Place(picture, name, QRect(left, top, 33, 33));
+    return Place(picture, name, place);
 }
 
 QLineEdit* AddEdit(QWidget* parent, const char* name, int left, int top, int width, int height) {

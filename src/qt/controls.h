@@ -7,6 +7,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QRect;
 class QWidget;
 
 // The glue that gives Qt's widgets the behaviour of the controls the program
@@ -22,9 +23,11 @@ std::string FromDisplay(const QString& text);
 QLabel* AddLabel(QWidget* parent, const char* name, const QString& text, int left, int top,
                  int height);
 // A label in the heading font, black on a fixed light ground, sized to its
-// text, 19 high.
-QLabel* AddHeading(QWidget* parent, const char* name, const QString& text, int left, int top);
-QLabel* AddPicture(QWidget* parent, const char* name, int left, int top);
+// text, `height` high.
+QLabel* AddHeading(QWidget* parent, const char* name, const QString& text, int left, int top,
+                   int height);
+// The program's icon at `iconSize` in the top left corner of the picture.
+QLabel* AddPicture(QWidget* parent, const char* name, QRect place, int iconSize);
 // An edit field without a length limit that holds only what the code page
 // can (anything else typed or pasted becomes "?").
 QLineEdit* AddEdit(QWidget* parent, const char* name, int left, int top, int width, int height);

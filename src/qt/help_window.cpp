@@ -3,8 +3,6 @@
 #include "qt/controls.h"
 #include "qt/fonts_and_icon.h"
 #include "qt/form_builder.h"
-#include "qt/task_bar.h"
-#include "qt/window_placement.h"
 
 #include <QShowEvent>
 
@@ -15,12 +13,7 @@ THelp* Help = nullptr;
 THelp::THelp(QWidget* parent) : QWidget(parent) {
     Help = this;
     const forms::Form& form = forms::HelpForm();
-    setWindowTitle(ToDisplay(form.caption));
-    setWindowIcon(MainIcon());
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint |
-                   Qt::WindowStaysOnTopHint);
+    BuildFrame(this, form);
     // Closing it only hides it; the program ends with the main window alone.
     setAttribute(Qt::WA_QuitOnClose, false);
     setFont(DesignFont());
@@ -45,14 +38,7 @@ void THelp::CloseForm() {
     hide();
 }
 void THelp::showEvent(QShowEvent* event) {
-    // A window restored from minimised is shown again by the window system.
-    if (!event->spontaneous()) {
-        KeepOffTaskBar(this);
-    }
-    if (!shownBefore_) {
-        shownBefore_ = true;
-        CentreOnScreen(this);
-    }
+    BeforeShowing(this, forms::HelpForm(), event, shownBefore_);
     QWidget::showEvent(event);
 }
 

@@ -6,7 +6,6 @@
 #include "qt/form_builder.h"
 #include "qt/help_window.h"
 #include "qt/primary_selection.h"
-#include "qt/window_placement.h"
 
 #include <QCheckBox>
 #include <QLayout>
@@ -20,12 +19,7 @@ TPassword* Password = nullptr;
 TPassword::TPassword(QWidget* parent) : QMainWindow(parent) {
     Password = this;
     const forms::Form& form = forms::MainForm();
-    setWindowTitle(ToDisplay(form.caption));
-    setWindowIcon(MainIcon());
-    // A single fixed border with the system menu and a minimise box; no maximise box.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
+    BuildFrame(this, form);
     setFont(DesignFont());
 
     auto* background = new QWidget(this);
@@ -52,10 +46,7 @@ TPassword::~TPassword() {
 }
 
 void TPassword::showEvent(QShowEvent* event) {
-    if (!shownBefore_) {
-        shownBefore_ = true;
-        CentreOnScreen(this);
-    }
+    BeforeShowing(this, forms::MainForm(), event, shownBefore_);
     QMainWindow::showEvent(event);
 }
 

@@ -42,6 +42,22 @@ bool IsPushButton(HWND control) {
     return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON;
 }
 
+// A single fixed border with a caption, the system menu and a close box.
+DWORD FrameStyle(const forms::Frame& frame) {
+    DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
+    style |= frame.minimiseBox ? WS_MINIMIZEBOX : 0;
+    style |= frame.maximiseBox ? WS_MAXIMIZEBOX : 0;
+    return style;
+}
+
+// A window owned by another gets no task-bar entry unless it asks for one.
+DWORD FrameExStyle(const forms::Frame& frame) {
+    DWORD exStyle = WS_EX_CONTROLPARENT;
+    exStyle |= frame.staysOnTop ? WS_EX_TOPMOST : 0;
+    exStyle |= frame.taskBarEntry ? WS_EX_APPWINDOW : 0;
+    return exStyle;
+}
+
 } // namespace
 
 Form::~Form() {
@@ -53,13 +69,14 @@ Form::~Form() {
     }
 }
 
-bool Form::Create(const forms::Form& form, DWORD style, DWORD exStyle, HWND owner) {
+bool Form::Create(const forms::Form& form, HWND owner) {
     if (!RegisterFormClass(form.className.c_str(), &Form::Procedure)) {
         return false;
     }
     form_ = &form;
     HMENU menu = BuildMenus(form);
-    exStyle |= WS_EX_CONTROLPARENT;
+    const DWORD style = FrameStyle(form.frame);
+    const DWORD exStyle = FrameExStyle(form.frame);
     dpi_ = DpiOf(nullptr);
     SIZE frame = FrameSize(Scaled(form.clientWidth, dpi_), Scaled(form.clientHeight, dpi_), style,
                            menu != nullptr, exStyle, dpi_);

@@ -13,8 +13,7 @@ TPassword* Password = nullptr;
 
 TPassword::TPassword() {
     Password = this;
-    if (!Create(forms::MainForm(), WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
-                WS_EX_APPWINDOW, ApplicationWindow())) {
+    if (!Create(forms::MainForm(), ApplicationWindow())) {
         return;
     }
     for (int row = store::kFirstRow; row <= store::kLastRow; ++row) {

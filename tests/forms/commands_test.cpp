@@ -1,7 +1,7 @@
 #include "forms/commands.h"
 
-#include "forms/password_mask.h"
 #include "forms/guard.h"
+#include "forms/password_mask.h"
 #include "record_text.h"
 #include "store/plain_entry_table.h"
 #include "store/record_file.h"

@@ -1,6 +1,6 @@
 #include "forms/commands.h"
-#include "forms/password_mask.h"
 #include "forms/guard.h"
+#include "forms/password_mask.h"
 #include "record_text.h"
 #include "store/record_file.h"
 #include "window_fixture_qt.h"

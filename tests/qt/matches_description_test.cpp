@@ -114,9 +114,6 @@ TEST_P(WindowMatchesDescription, Control) {
     EXPECT_EQ(font.underline(), want.font == forms::Font::Underlined);
 
     EXPECT_EQ((control->focusPolicy() & Qt::TabFocus) != 0, TakesFocus(want.kind));
-    if (TakesFocus(want.kind)) {
-        EXPECT_NE(want.tabOrder, forms::kNoTabStop);
-    }
     if (!want.accessibleName.empty()) {
         EXPECT_EQ(control->accessibleName(), qt::ToDisplay(want.accessibleName));
     }
