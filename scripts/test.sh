@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what the tests need, builds Quillet twice (plain, and with
+# Installs what the tests need, checks the code's format and the scripts
+# with shellcheck (scripts/check_style.sh), builds Quillet twice (plain, and with
 # AddressSanitizer and UndefinedBehaviorSanitizer) and runs every test, runs
 # the README's run command as a user would, then cross-builds the Windows
 # build and runs its tests under Wine, and last makes and tries the Debian
@@ -10,6 +11,9 @@ top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # shellcheck source=packages.sh
 . "$top/scripts/packages.sh"
 ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+
+# The house style first, as it takes seconds: formatting and shellcheck.
+bash "$top/scripts/check_style.sh"
 
 jobs=$(nproc)
 

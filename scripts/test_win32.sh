@@ -81,7 +81,7 @@ suites=("$build/tests/platform/platform_tests.exe" "$build/tests/store/store_tes
 window_files=("$build/tests/win32/win32_tests.exe" "$quillet" "$build/tests/e2e/form_points.exe")
 e2e_files=("$top"/tests/e2e/*.sh "$top/tests/e2e/cases.txt" "$top/tests/win32/package_test.sh"
            "$top/tests/win32/shell_link.py" "$top/tests/win32/resources_test.py")
-user_name=quillet-wine
+user_name="quillet-wine"
 # shellcheck source=plain_user.sh
 . "$top/scripts/plain_user.sh"
 plain_user "$user_name"
