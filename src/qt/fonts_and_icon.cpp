@@ -1,8 +1,12 @@
 #include "qt/fonts_and_icon.h"
 
+#include <QApplication>
 #include <QColor>
+#include <QEvent>
 #include <QFont>
+#include <QFontDatabase>
 #include <QIcon>
+#include <QWidget>
 
 // The icon lives in this static library's resources, which a program must
 // register before use.
@@ -11,6 +15,26 @@ static void RegisterIcons() {
 }
 
 namespace qt {
+namespace {
+
+// Sees every event of the application; a theme change reaches each window.
+class DesktopFontFollower final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ThemeChange) {
+            const QFont desktop = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+            if (QApplication::font() != desktop) {
+                QApplication::setFont(desktop);
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
 
 void InstallFontSubstitutes() {
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("FreeSans"));
@@ -49,6 +73,34 @@ QIcon MainIcon() {
     static const QIcon* const icon =
         (RegisterIcons(), new QIcon(QStringLiteral(":/icons/mainicon.xpm")));
     return *icon;
+}
+
+// QGuiApplication's own setFont, both ways: QApplication's would also drop
+// the fonts the desktop's theme gives menus and message boxes, and send every
+// widget a change.
+DesignFontWhileBuilding::DesignFontWhileBuilding() : desktop_(QApplication::font()) {
+    QGuiApplication::setFont(DesignFont());
+}
+
+DesignFontWhileBuilding::~DesignFontWhileBuilding() {
+    QGuiApplication::setFont(desktop_);
+    // The windows built meanwhile with no font of their own (the menus) take
+    // the desktop's now; ours keep the design font they set.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->testAttribute(Qt::WA_SetFont)) {
+            window->setFont(QFont());
+        }
+    }
+    FollowDesktopFont();
+}
+
+void FollowDesktopFont() {
+    static DesktopFontFollower* const follower = [] {
+        auto* installed = new DesktopFontFollower(qApp);
+        qApp->installEventFilter(installed);
+        return installed;
+    }();
+    (void)follower;
 }
 
 } // namespace qt

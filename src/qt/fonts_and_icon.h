@@ -1,7 +1,8 @@
 #pragma once
 
+#include <QFont>
+
 class QColor;
-class QFont;
 class QIcon;
 
 // The designed faces as the installed ones, and the program's icon.
@@ -18,5 +19,27 @@ QFont HeadingFont();
 QColor HeadingGround();
 
 QIcon MainIcon();
+
+// While it lives, the design font is the application's: the controls built
+// meanwhile take it as they are made, far cheaper than each resolving its
+// own from a window whose font differs from the application's. At its end
+// the desktop's font is the application's again, for the menus, the error
+// box and anything not built meanwhile, and follows the desktop's changes
+// from then on (FollowDesktopFont).
+class DesignFontWhileBuilding {
+public:
+    DesignFontWhileBuilding();
+    ~DesignFontWhileBuilding();
+    DesignFontWhileBuilding(const DesignFontWhileBuilding&) = delete;
+    DesignFontWhileBuilding& operator=(const DesignFontWhileBuilding&) = delete;
+
+private:
+    QFont desktop_;
+};
+
+// Qt stops taking the desktop's font for the application once the program
+// has set one; from this call on, each change of the desktop's theme sets
+// the desktop's font again. Idempotent.
+void FollowDesktopFont();
 
 } // namespace qt

@@ -18,8 +18,23 @@ THelp::THelp(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_QuitOnClose, false);
     setFont(DesignFont());
     setFixedSize(form.clientWidth, form.clientHeight);
-    BuildControls(this, form);
+}
+
+void THelp::BuildControlsOnce() {
+    if (built_) {
+        return;
+    }
+    built_ = true;
+    BuildControls(this, forms::HelpForm());
     Bind(this, static_cast<forms::FormWindow&>(*this), forms::HelpBindings());
+}
+
+void THelp::setVisible(bool visible) {
+    // Children made after a widget is shown stay hidden: built first.
+    if (visible) {
+        BuildControlsOnce();
+    }
+    QWidget::setVisible(visible);
 }
 
 THelp::~THelp() {

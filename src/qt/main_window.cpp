@@ -20,16 +20,20 @@ TPassword::TPassword(QWidget* parent) : QMainWindow(parent) {
     Password = this;
     const forms::Form& form = forms::MainForm();
     BuildFrame(this, form);
-    setFont(DesignFont());
-
-    auto* background = new QWidget(this);
-    background->setObjectName(QString::fromStdString(form.name));
-    background->setFixedSize(form.clientWidth, form.clientHeight);
-    setCentralWidget(background);
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
-    controls_ = BuildControls(background, form);
-    menuBar()->setObjectName(QStringLiteral("MainMenu1"));
-    BuildMenus(menuBar(), form);
+    {
+        // Over before the bindings, whose load may report in the error box.
+        const DesignFontWhileBuilding designFont;
+        // The window keeps the design font once the desktop's is back.
+        setFont(DesignFont());
+        auto* background = new QWidget(this);
+        background->setObjectName(QString::fromStdString(form.name));
+        background->setFixedSize(form.clientWidth, form.clientHeight);
+        setCentralWidget(background);
+        layout()->setSizeConstraint(QLayout::SetFixedSize);
+        controls_ = BuildControls(background, form);
+        menuBar()->setObjectName(QStringLiteral("MainMenu1"));
+        BuildMenus(menuBar(), form);
+    }
     for (int row = store::kFirstRow; row <= store::kLastRow; ++row) {
         auto* password = findChild<QLineEdit*>(
             QString::fromStdString(forms::CellName(forms::Cell::Password, row)));

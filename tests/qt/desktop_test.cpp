@@ -27,6 +27,7 @@ protected:
     }
     // The help window reuses some of the main window's names (Image1, Label1...).
     template <typename T = QWidget> T* InHelp(const char* name) {
+        HelpWindow().BuildControlsOnce();
         T* found = HelpWindow().findChild<T*>(QString::fromLatin1(name));
         EXPECT_NE(found, nullptr) << "no help control named " << name;
         return found;
@@ -209,6 +210,7 @@ TEST_F(DesktopTest, EveryTextReadsUnderTheDefaultAndADarkPalette) {
         SetUp();
         QApplication::setPalette(p.palette);
         Start();
+        HelpWindow().BuildControlsOnce();
         const QColor systemText = p.palette.color(QPalette::WindowText);
         for (QWidget* window :
              {static_cast<QWidget*>(&Main()), static_cast<QWidget*>(&HelpWindow())}) {

@@ -21,6 +21,7 @@ protected:
     // The main window reuses some of these names (Image1, Label1...): look
     // only in the help window.
     template <typename T = QWidget> T* Control(const char* name) {
+        HelpWindow().BuildControlsOnce();
         T* found = HelpWindow().findChild<T*>(QString::fromLatin1(name));
         EXPECT_NE(found, nullptr) << "no help control named " << name;
         return found;
@@ -57,6 +58,18 @@ protected:
         }));
     }
 };
+
+// Built at its first showing, which the start-up does not wait for.
+TEST_F(HelpWindowTest, ItsControlsComeWithItsFirstShowing) {
+    Start();
+    EXPECT_EQ(HelpWindow().findChild<QPushButton*>(QStringLiteral("Button1")), nullptr);
+    qt::ShowHelp();
+    auto* ok = HelpWindow().findChild<QPushButton*>(QStringLiteral("Button1"));
+    ASSERT_NE(ok, nullptr);
+    EXPECT_TRUE(ok->isVisible());
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_FALSE(HelpWindow().isVisible()) << "OK is bound";
+}
 
 TEST_F(HelpWindowTest, IsAFixedStayOnTopWindowCreatedHidden) {
     Start();

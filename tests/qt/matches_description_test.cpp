@@ -28,6 +28,8 @@ protected:
         password = new qt::TPassword;
         password->show();
         help = new qt::THelp;
+        // Its controls come with its first showing, which these rows do not need.
+        help->BuildControlsOnce();
         QApplication::processEvents();
     }
     static void TearDownTestSuite() {

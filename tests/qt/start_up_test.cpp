@@ -7,6 +7,10 @@
 #include "temp_dir.h"
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -27,6 +31,7 @@ struct BoxSeen {
     bool applicationModal = false;
     bool staysOnTop = false;
     bool anyProgramWindowVisible = false;
+    QFont font;
 };
 
 bool AnyProgramWindowVisible() {
@@ -55,6 +60,7 @@ void CloseNextBox(BoxSeen* seen, std::function<void()> whileUp = {}) {
         seen->applicationModal = box->windowModality() == Qt::ApplicationModal;
         seen->staysOnTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
         seen->anyProgramWindowVisible = AnyProgramWindowVisible();
+        seen->font = box->font();
         if (whileUp) {
             whileUp();
         }
@@ -87,6 +93,66 @@ TEST_F(StartUpTest, ErrorBoxIsCaptionedStopSignWithOneOkAndAFullStop) {
     EXPECT_TRUE(seen.applicationModal);
     // Above the help window, which stays on top itself.
     EXPECT_TRUE(seen.staysOnTop);
+}
+
+// The windows are built with the design font as the application's, and the
+// desktop's is put back: the menus and the error box show it, then and
+// after it changes, while the windows' controls keep the design font.
+TEST_F(StartUpTest, TheDesktopsFontReachesTheMenusAndTheErrorBoxAlsoAfterAChange) {
+    const QFont desktop = QApplication::font();
+    qt::CreateWindows();
+    qt::ShowHelp();
+    // A change of the application's font reaches the widgets by posted events.
+    QApplication::processEvents();
+    const auto expectDesignFont = [] {
+        for (QWidget* window :
+             {static_cast<QWidget*>(qt::Password), static_cast<QWidget*>(qt::Help)}) {
+            for (const char* name : {"Service1", "Button1", "Label9"}) {
+                if (auto* control = window->findChild<QWidget*>(QString::fromLatin1(name))) {
+                    EXPECT_EQ(QFontInfo(control->font()).family(), "FreeSans") << name;
+                    EXPECT_EQ(QFontInfo(control->font()).pixelSize(), 11) << name;
+                }
+            }
+        }
+    };
+    const auto boxFont = [] {
+        BoxSeen seen;
+        CloseNextBox(&seen);
+        forms::RunGuarded([] { throw platform::IoError(5); });
+        EXPECT_TRUE(seen.shown);
+        return seen.font;
+    };
+    auto* menu = qt::Password->findChild<QMenu*>(QStringLiteral("File1"));
+    ASSERT_NE(menu, nullptr);
+
+    EXPECT_EQ(QApplication::font(), desktop);
+    EXPECT_EQ(menu->font(), desktop);
+    EXPECT_EQ(boxFont(), desktop);
+    expectDesignFont();
+
+    QFont changed = desktop;
+    changed.setPointSizeF(desktop.pointSizeF() + 3);
+    changed.setItalic(true);
+    QApplication::setFont(changed);
+    QApplication::processEvents();
+    EXPECT_EQ(menu->font(), changed);
+    EXPECT_EQ(boxFont(), changed);
+    expectDesignFont();
+    QApplication::setFont(desktop);
+    QApplication::processEvents();
+}
+
+// Qt keeps an application font that the program set, even when the
+// desktop's theme changes; the program takes the desktop's font again then.
+TEST_F(StartUpTest, AThemeChangeGivesTheApplicationTheDesktopsFontAgain) {
+    qt::CreateWindows();
+    const QFont desktop = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    QFont other = desktop;
+    other.setPointSizeF(desktop.pointSizeF() + 5);
+    QApplication::setFont(other);
+    QEvent change(QEvent::ThemeChange);
+    QCoreApplication::sendEvent(qt::Password, &change);
+    EXPECT_EQ(QApplication::font(), desktop);
 }
 
 TEST_F(StartUpTest, WindowsCreatedInOrderAndLoadedWhileHidden) {

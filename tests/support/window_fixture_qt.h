@@ -31,6 +31,7 @@ protected:
     template <typename T = QWidget> T* Find(const std::string& name) {
         T* found = main_->findChild<T*>(QString::fromStdString(name));
         if (found == nullptr && help_ != nullptr) {
+            help_->BuildControlsOnce();
             found = help_->findChild<T*>(QString::fromStdString(name));
         }
         EXPECT_NE(found, nullptr) << "no control named " << name;
