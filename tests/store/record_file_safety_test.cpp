@@ -5,6 +5,7 @@
 #include "platform/io_error.h"
 #include "platform/text_file.h"
 #include "record_file_safety_fixture.h"
+#include "row_names.h"
 #include "store/record_file.h"
 #include "temp_dir.h"
 
@@ -17,54 +18,59 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(FailedLoad, TheFirstSaveAfterItKeepsTheOldFileBesideTheNewOne) {
-    const struct {
-        const char* name;
-        // Sets the fault up; gives the code the load must raise.
-        std::function<int(ScopedFileFaults&)> fault;
-    } cases[] = {
-        {"a read error after the first row",
-         [](ScopedFileFaults& f) {
-             f.LimitReads(40);
-             return f.FailRead(2);
-         }},
-        {"a file past the size bound",
-         [](ScopedFileFaults&) {
-             // Whole rows first, then more than a load takes.
-             fs::resize_file("Password.Txt", platform::kTextFileSizeLimit + 1);
-             return platform::kFileTooLargeCode;
-         }},
-        {"an open refused",
-         [](ScopedFileFaults& f) {
-             return f.FailOpen();
-         }},
-    };
-    for (const auto& c : cases) {
-        TempWorkDir dir;
-        WriteFileBytes("Password.Txt", kHeld);
-        // An earlier kept file is never replaced.
-        WriteFileBytes("Password.Txt.unread", "earlier");
-        MaskingTable table;
-        std::string old;
-        {
-            ScopedFileFaults faults;
-            const int code = c.fault(faults);
-            old = ReadFileBytes("Password.Txt");
-            EXPECT_EQ(LoadCode(table), code) << c.name;
-        }
-        EXPECT_TRUE(table.OldFileUnread()) << c.name;
-        table.SetService(3, "typed after the error");
-        store::SaveRecordFile(table);
-        EXPECT_EQ(ReadFileBytes("Password.Txt.unread.1"), old) << c.name;
-        EXPECT_EQ(ReadFileBytes("Password.Txt.unread"), "earlier") << c.name;
-        EXPECT_NE(ReadFileBytes("Password.Txt").find("typed after the error"), std::string::npos);
-        // Only the first save keeps a copy.
-        store::SaveRecordFile(table);
-        EXPECT_EQ(dir.Listing(), "Password.Txt Password.Txt.unread Password.Txt.unread.1")
-            << c.name;
-        EXPECT_FALSE(table.OldFileUnread());
+struct FailedLoadRow {
+    const char* name;
+    // Sets the fault up; gives the code the load must raise.
+    std::function<int(ScopedFileFaults&)> fault;
+};
+
+const FailedLoadRow kFailedLoads[] = {
+    {"ReadErrorAfterTheFirstRow",
+     [](ScopedFileFaults& f) {
+         f.LimitReads(40);
+         return f.FailRead(2);
+     }},
+    {"FilePastTheSizeBound",
+     [](ScopedFileFaults&) {
+         // Whole rows first, then more than a load takes.
+         fs::resize_file("Password.Txt", platform::kTextFileSizeLimit + 1);
+         return platform::kFileTooLargeCode;
+     }},
+    {"OpenRefused",
+     [](ScopedFileFaults& f) {
+         return f.FailOpen();
+     }},
+};
+
+class FailedLoadBy : public ::testing::TestWithParam<FailedLoadRow> {};
+
+TEST_P(FailedLoadBy, TheFirstSaveAfterItKeepsTheOldFileBesideTheNewOne) {
+    TempWorkDir dir;
+    WriteFileBytes("Password.Txt", kHeld);
+    // An earlier kept file is never replaced.
+    WriteFileBytes("Password.Txt.unread", "earlier");
+    MaskingTable table;
+    std::string old;
+    {
+        ScopedFileFaults faults;
+        const int code = GetParam().fault(faults);
+        old = ReadFileBytes("Password.Txt");
+        EXPECT_EQ(LoadCode(table), code);
     }
+    EXPECT_TRUE(table.OldFileUnread());
+    table.SetService(3, "typed after the error");
+    store::SaveRecordFile(table);
+    EXPECT_EQ(ReadFileBytes("Password.Txt.unread.1"), old);
+    EXPECT_EQ(ReadFileBytes("Password.Txt.unread"), "earlier");
+    EXPECT_NE(ReadFileBytes("Password.Txt").find("typed after the error"), std::string::npos);
+    // Only the first save keeps a copy.
+    store::SaveRecordFile(table);
+    EXPECT_EQ(dir.Listing(), "Password.Txt Password.Txt.unread Password.Txt.unread.1");
+    EXPECT_FALSE(table.OldFileUnread());
 }
+
+INSTANTIATE_TEST_SUITE_P(Faults, FailedLoadBy, ::testing::ValuesIn(kFailedLoads),
+                         RowName<FailedLoadRow>);
 
 TEST(FailedLoad, ALoadThatCameThroughKeepsNothing) {
     TempWorkDir dir;
