@@ -145,48 +145,64 @@ TEST(SaveBound, ContentALoadWouldRefuseIsNotWritten) {
 // Every file that loads saves back, and what a save writes loads: the save
 // may add line ends and separators to what it read, and the bounds leave
 // room for them.
-TEST(SaveBound, AFileThatLoadsSavesBackAtTheBound) {
-    const std::uint64_t limit = platform::kTextFileSizeLimit;
-    // `total` bytes: a flag line, five empty rows and a sixth filled up.
-    const auto filled = [](const std::string& flag, size_t total, const std::string& end) {
-        std::string bytes = flag + "\r\n";
-        for (int row = 1; row <= 5; ++row) {
-            bytes += kEmptyRow + "\r\n";
-        }
-        const std::string tail = "|~||~||~|;" + end;
-        bytes += std::string(total - bytes.size() - tail.size(), 's') + tail;
-        return bytes;
-    };
-    const struct {
-        const char* name;
-        std::string bytes;
-        // What the save writes; "" where the load refuses the file.
-        std::string saved;
-    } cases[] = {
-        {"16 MiB, the last line without its line end", filled("FALSE", 16 << 20, ""),
-         filled("FALSE", (16 << 20) + 2, "\r\n")},
-        {"at the bound as a save writes it", filled("TRUE", limit, "\r\n"),
-         filled("TRUE", limit, "\r\n")},
-        // Within the read bound, yet its saved form would not be: it has
-        // neither flag line nor separators to spare.
-        {"at the bound, saved larger", "\r" + std::string(limit - 4, 's') + "|~|", ""},
-    };
-    for (const auto& c : cases) {
-        TempWorkDir dir;
-        WriteFileBytes("Password.Txt", c.bytes);
-        MaskingTable table;
-        if (c.saved.empty()) {
-            EXPECT_EQ(LoadCode(table), platform::kFileTooLargeCode) << c.name;
-            EXPECT_EQ(table.Service(1), "") << c.name;
-            continue;
-        }
-        ASSERT_EQ(LoadCode(table), 0) << c.name;
-        store::SaveRecordFile(table);
-        EXPECT_TRUE(ReadFileBytes("Password.Txt") == c.saved) << c.name;
-        MaskingTable again;
-        EXPECT_EQ(LoadCode(again), 0) << c.name;
+// `total` bytes: a flag line, five empty rows and a sixth filled up.
+std::string Filled(const std::string& flag, size_t total, const std::string& end) {
+    std::string bytes = flag + "\r\n";
+    for (int row = 1; row <= 5; ++row) {
+        bytes += kEmptyRow + "\r\n";
     }
+    const std::string tail = "|~||~||~|;" + end;
+    bytes += std::string(total - bytes.size() - tail.size(), 's') + tail;
+    return bytes;
 }
+
+constexpr size_t kLimit = platform::kTextFileSizeLimit;
+
+struct BoundRow {
+    const char* name;
+    // Made when the row runs: each is 16 MiB.
+    std::function<std::string()> bytes;
+    // What the save writes; "" where the load refuses the file.
+    std::function<std::string()> saved;
+};
+
+const BoundRow kBoundRows[] = {
+    {"SixteenMiBLastLineWithoutItsLineEnd", [] { return Filled("FALSE", 16 << 20, ""); },
+     [] {
+         return Filled("FALSE", (16 << 20) + 2, "\r\n");
+     }},
+    {"AtTheBoundAsASaveWritesIt", [] { return Filled("TRUE", kLimit, "\r\n"); },
+     [] {
+         return Filled("TRUE", kLimit, "\r\n");
+     }},
+    // Within the read bound, yet its saved form would not be: it has
+    // neither flag line nor separators to spare.
+    {"AtTheBoundSavedLarger", [] { return "\r" + std::string(kLimit - 4, 's') + "|~|"; },
+     [] {
+         return std::string();
+     }},
+};
+
+class SaveBoundAt : public ::testing::TestWithParam<BoundRow> {};
+
+TEST_P(SaveBoundAt, AFileThatLoadsSavesBack) {
+    TempWorkDir dir;
+    WriteFileBytes("Password.Txt", GetParam().bytes());
+    const std::string saved = GetParam().saved();
+    MaskingTable table;
+    if (saved.empty()) {
+        EXPECT_EQ(LoadCode(table), platform::kFileTooLargeCode);
+        EXPECT_EQ(table.Service(1), "");
+        return;
+    }
+    ASSERT_EQ(LoadCode(table), 0);
+    store::SaveRecordFile(table);
+    EXPECT_TRUE(ReadFileBytes("Password.Txt") == saved);
+    MaskingTable again;
+    EXPECT_EQ(LoadCode(again), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, SaveBoundAt, ::testing::ValuesIn(kBoundRows), RowName<BoundRow>);
 
 // Load, save, load is a fixed point: the second save writes what the first
 // did, for files made of the pieces the reader and parser care about.
