@@ -1,4 +1,4 @@
-# shellcheck shell=bash
+# shellcheck shell=bash disable=SC2154 # file, before and expected are run.sh's
 # Sourced by run.sh: cases off the happy path, as a person meets them. They
 # use run.sh's constants and its file, before and expected paths.
 
