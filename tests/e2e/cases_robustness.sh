@@ -113,7 +113,8 @@ case_copied_password_cleared() {
     sleep 0.5
     keys c
     wait_for "Password1's copy by its context menu" clipboard_is secret
-    local copied=$(now_us)
+    local copied
+    copied=$(now_us)
     local deadline=$((copied + 40 * 1000000))
     while clipboard_is secret; do
         require_running
