@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2034 # run_as is for the script that sources this
 # Sourced by the scripts that run something as a plain user: as root, Wine
 # ignores the read-only attribute and the desktop's launcher is not what a
 # user has. Sets `run_as` to the command prefix that runs as user $1 (made

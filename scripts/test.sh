@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what the tests need, builds Quillet twice (plain, and with
+# Installs what the tests need, checks the code's format and the scripts
+# with shellcheck (scripts/check_style.sh), builds Quillet twice (plain, and with
 # AddressSanitizer and UndefinedBehaviorSanitizer) and runs every test, runs
 # the README's run command as a user would, then cross-builds the Windows
 # build and runs its tests under Wine, and last makes the Debian package
@@ -10,6 +11,9 @@ top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # shellcheck source=packages.sh
 . "$top/scripts/packages.sh"
 ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+
+# The house style first, as it takes seconds: formatting and shellcheck.
+bash "$top/scripts/check_style.sh"
 
 jobs=$(nproc)
 
@@ -27,10 +31,10 @@ ctest --test-dir "$top/build/sanitize" --output-on-failure -j"$jobs" --timeout 3
 # no warning, as users do not build with -Werror.
 bash "$top/tests/e2e/run_command.sh"
 
-# The Windows build under Wine (scripts/test_windows.sh). QUILLET_SKIP_WINDOWS=1
+# The Windows build under Wine (scripts/test_win32.sh). QUILLET_SKIP_WINDOWS=1
 # leaves it out of a quick local run; CI always runs it.
 if [ "${QUILLET_SKIP_WINDOWS:-0}" != 1 ]; then
-    bash "$top/scripts/test_windows.sh"
+    bash "$top/scripts/test_win32.sh"
 fi
 
 # The Debian package: made by the packaging command, made again from a copy

@@ -7,7 +7,7 @@
 //   save_loop start              the start's clean-up, then ends
 //
 // "named" refuses nameless files, as a file system without O_TMPFILE does.
-#include "platform/file_system.h"
+#include "platform/file_system_posix.h"
 #include "platform/io_error.h"
 #include "platform/text_file.h"
 

@@ -1,4 +1,4 @@
-// The Windows build's counterpart of save_loop.cpp, for run_windows.sh under
+// The Windows build's counterpart of save_loop.cpp, for run_win32.sh under
 // Wine: saves the record file in the working directory over and over until
 // it is ended, or, given "start", removes what ended saves left, as a start
 // of quillet.exe does. After its first save it creates `ready.<letter>`, so

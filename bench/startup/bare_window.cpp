@@ -1,7 +1,7 @@
 // The floor for Quillet's start-up: a bare Qt main window with the same frame
 // (title, icon, border), client size and menu bar (menus, font) as Quillet's,
 // and nothing in it.
-#include "qt/controls.h"
+#include "qt/fonts_and_icon.h"
 
 #include <QAction>
 #include <QApplication>
@@ -12,11 +12,11 @@
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    ui::InstallFontSubstitutes();
+    qt::InstallFontSubstitutes();
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Quillet"));
-    window.setWindowIcon(ui::MainIcon());
-    window.setFont(ui::DesignFont());
+    window.setWindowIcon(qt::MainIcon());
+    window.setFont(qt::DesignFont());
     window.setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint);

@@ -1,5 +1,5 @@
 ; The Windows installer: a per-user install that needs no administrator
-; rights. Made by scripts/package_windows.sh, which passes
+; rights. Made by scripts/package_win32.sh, which passes
 ;   VERSION   the program's version (1.0)
 ;   STAGE     the folder holding quillet.exe, README.txt and LICENSE.txt
 ;   ICON      the program's icon

@@ -7,53 +7,25 @@
 namespace forms {
 namespace {
 
-std::vector<Binding<MainWindow>> DescribeMain() {
-    std::vector<Binding<MainWindow>> bindings = {
-        {"Password", Event::Create,
-         [](MainWindow& w, int) {
-             FormCreate(w);
-         }},
-        {"Password", Event::PointerMove,
-         [](MainWindow& w, int) {
-             FormMouseMove(w);
-         }},
-        {"Encrypt", Event::Click,
-         [](MainWindow& w, int) {
-             EncryptClick(w);
-         }},
-        {"Save1", Event::Click,
-         [](MainWindow& w, int) {
-             Save1Click(w);
-         }},
-        {"SaveandExit", Event::Click,
-         [](MainWindow& w, int) {
-             SaveandExitClick(w, w);
-         }},
-        {"QuitButton", Event::Click,
-         [](MainWindow& w, int) {
-             QuitButtonClick(w);
-         }},
-        {"Exit1", Event::Click,
-         [](MainWindow& w, int) {
-             QuitButtonClick(w);
-         }},
-        {"ClearAllFieldsButton", Event::Click,
-         [](MainWindow& w, int) {
-             ClearAllFieldsButtonClick(w);
-         }},
-        {"HelpButton", Event::Click,
-         [](MainWindow& w, int) {
-             HelpButtonClick(w);
-         }},
-        {"About1", Event::Click,
-         [](MainWindow& w, int) {
-             About1Click(w);
-         }},
+using Main = Binding<MainWindow>;
+
+std::vector<Main> DescribeMain() {
+    std::vector<Main> bindings = {
+        {"Password", Event::Create, On<FormCreate>},
+        {"Password", Event::PointerMove, On<FormMouseMove>},
+        {"Encrypt", Event::Click, On<EncryptClick>},
+        {"Save1", Event::Click, On<Save1Click>},
+        {"SaveandExit", Event::Click, On<SaveandExitClick>},
+        {"QuitButton", Event::Click, On<QuitButtonClick>},
+        {"Exit1", Event::Click, On<QuitButtonClick>},
+        {"ClearAllFieldsButton", Event::Click, On<ClearAllFieldsButtonClick>},
+        {"HelpButton", Event::Click, On<HelpButtonClick>},
+        {"About1", Event::Click, On<About1Click>},
     };
     // Password1MouseMove to Password6MouseMove: one family over the rows.
     for (int row = store::kFirstRow; row <= store::kLastRow; ++row) {
-        bindings.push_back({CellName(Cell::Password, row), Event::PointerMove,
-                            [](MainWindow& w, int r) { PasswordMouseMove(w, r); }, row});
+        bindings.push_back(
+            {CellName(Cell::Password, row), Event::PointerMove, On<PasswordMouseMove>, row});
     }
     return bindings;
 }
@@ -67,10 +39,7 @@ const std::vector<Binding<MainWindow>>& MainBindings() {
 
 const std::vector<Binding<FormWindow>>& HelpBindings() {
     static const std::vector<Binding<FormWindow>> bindings = {
-        {"Button1", Event::Click,
-         [](FormWindow& w, int) {
-             Button1Click(w);
-         }},
+        {"Button1", Event::Click, On<Button1Click>},
     };
     return bindings;
 }

@@ -1,6 +1,6 @@
 #include "forms/commands.h"
 
-#include "platform/guard.h"
+#include "forms/guard.h"
 #include "store/record_file.h"
 
 namespace forms {
@@ -27,7 +27,7 @@ void SaveandExitClick(EntryTable& table, FormWindow& window) {
     // The save put the plain passwords back while the window was hidden;
     // with the mask on they turn into asterisks again before it shows (the
     // slots still hold them).
-    platform::AfterFailure([&table, &window] {
+    forms::AfterFailure([&table, &window] {
         if (table.MaskFlag()) {
             table.MaskPasswordFields();
         }
@@ -35,13 +35,13 @@ void SaveandExitClick(EntryTable& table, FormWindow& window) {
     });
     SaveRecordFile(table);
     window.CloseForm();
-    platform::EndProcess();
+    forms::EndProcess();
 }
 
 void QuitButtonClick(FormWindow& window) {
     window.HideForm();
     window.CloseForm();
-    platform::EndProcess();
+    forms::EndProcess();
 }
 
 void ClearAllFieldsButtonClick(EntryTable& table) {

@@ -20,8 +20,6 @@ enum class Font { Design, Underlined, Heading };
 // A label's width follows its text in its font; kFitsText where the design
 // gives none.
 constexpr int kFitsText = 0;
-// A control that the tab order passes over.
-constexpr int kNoTabStop = -1;
 // A picture shows the program's icon at 32 x 32 in its top left corner.
 constexpr int kPictureIconSize = 32;
 
@@ -34,8 +32,6 @@ struct Control {
     int width;
     int height;
     Font font = Font::Design;
-    // The place in the tab order, or kNoTabStop.
-    int tabOrder = kNoTabStop;
     // The designed name of the panel that holds it; empty for the window.
     std::string parent = {};
     // What a screen reader says; empty: the caption.
@@ -55,6 +51,17 @@ struct Menu {
     std::vector<MenuItem> items;
 };
 
+// The window's frame: a single fixed border with a caption, the system
+// menu and a close box, and besides these the boxes and ways below.
+struct Frame {
+    bool minimiseBox;
+    bool maximiseBox;
+    // Above every window that does not stay on top itself.
+    bool staysOnTop;
+    // An entry of its own in the task bar.
+    bool taskBarEntry;
+};
+
 struct Form {
     // The class and the designed name of the window.
     std::string className;
@@ -62,9 +69,8 @@ struct Form {
     std::string caption;
     int clientWidth;
     int clientHeight;
-    bool maximiseBox;
-    bool staysOnTop;
-    // In creation order, which is the tab order.
+    Frame frame;
+    // In creation order, which is the tab order of those that take the focus.
     std::vector<Control> controls;
     std::vector<Menu> menus;
 };

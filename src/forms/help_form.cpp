@@ -4,21 +4,23 @@ namespace forms {
 namespace {
 
 Form Describe() {
-    Form form{"THelp", "Help", "Help", 481, 248, true, true, {}, {}};
+    const Frame frame{
+        .minimiseBox = true, .maximiseBox = true, .staysOnTop = true, .taskBarEntry = false};
+    Form form{"THelp", "Help", "Help", 481, 248, frame, {}, {}};
     form.controls = {
         // OK first: it is the only control that takes the focus.
-        {Kind::Button, "Button1", "OK", 144, 216, 75, 25, Font::Design, 0},
-        {Kind::Picture, "Image1", "", 8, 8, 33, 33, Font::Design, kNoTabStop, "", "Quillet icon"},
+        {Kind::Button, "Button1", "OK", 144, 216, 75, 25, Font::Design},
+        {Kind::Picture, "Image1", "", 8, 8, 33, 33, Font::Design, "", "Quillet icon"},
         {Kind::Label, "Label20", "Quillet v. 1.0", 80, 8, kFitsText, 13},
         // White, with a sunken client edge; it takes no focus.
-        {Kind::Panel, "Panel1", "", 8, 48, 465, 49, Font::Design, 1, "", "Introduction"},
+        {Kind::Panel, "Panel1", "", 8, 48, 465, 49, Font::Design, "", "Introduction"},
         {Kind::Label, "Label10", "Store: BBS, Online Service, and WWW passwords in your Quillet!",
-         0, 0, kFitsText, 13, Font::Design, kNoTabStop, "Panel1"},
+         0, 0, kFitsText, 13, Font::Design, "Panel1"},
         {Kind::Label, "Label8",
          "Quillet is a place to store all of your Internet passwords so that you don't need to ", 0,
-         16, kFitsText, 13, Font::Design, kNoTabStop, "Panel1"},
+         16, kFitsText, 13, Font::Design, "Panel1"},
         {Kind::Label, "Label19", "remember them.  Just look them up!", 0, 32, 167, 13, Font::Design,
-         kNoTabStop, "Panel1"},
+         "Panel1"},
         {Kind::Label, "Label21", "Field Descriptions for Quillet", 8, 104, kFitsText, 19,
          Font::Heading},
         {Kind::Label, "Label23", ":", 310, 108, 3, 13},

@@ -25,7 +25,9 @@ constexpr const char* kMaybeMasked =
     "While Mask Passwords is ticked this field may show asterisks instead of the password.";
 
 Form Describe() {
-    Form form{"TPassword", "Password", "Quillet", 534, 279, false, false, {}, {}};
+    const Frame frame{
+        .minimiseBox = true, .maximiseBox = false, .staysOnTop = false, .taskBarEntry = true};
+    Form form{"TPassword", "Password", "Quillet", 534, 279, frame, {}, {}};
     auto& controls = form.controls;
     controls = {
         {Kind::Label, "Label1", "Welcome to the Quillet!", 24, 16, kFitsText, 19, Font::Heading},
@@ -35,9 +37,8 @@ Form Describe() {
         {Kind::Label, "Label5", "Work", 408, 40, 26, 13},
         {Kind::Label, "Label6", "Home", 448, 40, 28, 13},
         {Kind::Label, "Label7", "School", 488, 40, 33, 13},
-        {Kind::Picture, "Image1", "", 336, 0, 33, 33, Font::Design, kNoTabStop, "", "Quillet icon"},
+        {Kind::Picture, "Image1", "", 336, 0, 33, 33, Font::Design, "", "Quillet icon"},
     };
-    int tab = 0;
     for (int row = store::kFirstRow; row <= store::kLastRow; ++row) {
         for (const Cell cell : kCells) {
             const Column& column = kColumns[static_cast<int>(cell)];
@@ -46,19 +47,18 @@ Form Describe() {
             // row 1's School box is the one named otherwise.
             const std::string caption = column.kind == Kind::CheckBox ? CellCaption(cell, row) : "";
             controls.push_back({column.kind, name, caption, column.left, kRowTops[row - 1],
-                                column.width, column.height, Font::Design, tab++, "",
+                                column.width, column.height, Font::Design, "",
                                 std::string(column.accessibleName) + ", row " + std::to_string(row),
                                 cell == Cell::Password ? kMaybeMasked : ""});
         }
     }
     const std::vector<Control> commands = {
-        {Kind::CheckBox, "Encrypt", "&Mask Passwords", 152, 208, 113, 17, Font::Design, tab++, "",
+        {Kind::CheckBox, "Encrypt", "&Mask Passwords", 152, 208, 113, 17, Font::Design, "",
          "Mask Passwords", "Protects password fields from on-lookers by using an asterisk mask."},
-        {Kind::Button, "SaveandExit", "Save and Exit", 104, 240, 75, 25, Font::Design, tab++},
-        {Kind::Button, "QuitButton", "Cancel", 184, 240, 75, 25, Font::Design, tab++},
-        {Kind::Button, "HelpButton", "Help", 264, 240, 75, 25, Font::Design, tab++},
-        {Kind::Button, "ClearAllFieldsButton", "&Clear All Fields", 416, 208, 89, 25, Font::Design,
-         tab++},
+        {Kind::Button, "SaveandExit", "Save and Exit", 104, 240, 75, 25},
+        {Kind::Button, "QuitButton", "Cancel", 184, 240, 75, 25},
+        {Kind::Button, "HelpButton", "Help", 264, 240, 75, 25},
+        {Kind::Button, "ClearAllFieldsButton", "&Clear All Fields", 416, 208, 89, 25},
     };
     controls.insert(controls.end(), commands.begin(), commands.end());
     form.menus = {

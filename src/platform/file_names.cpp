@@ -40,6 +40,13 @@ std::string TemporaryName(const std::string& target, std::string_view separators
     return name;
 }
 
+std::string TemporaryNamePattern(const std::string& target, std::string_view separators) {
+    std::string pattern;
+    pattern.append(DirectoryPartOf(target, separators)).append(1, '.');
+    pattern.append(BaseNameOf(target, separators)).append(".*").append(kTemporaryEnd);
+    return pattern;
+}
+
 TemporaryNameInfo ReadTemporaryName(std::string_view name, std::string_view base) {
     const size_t prefix = base.size() + 2;
     if (name.size() < prefix + kTemporarySuffixLength + kTemporaryEnd.size() ||

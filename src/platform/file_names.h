@@ -4,9 +4,8 @@
 #include <string_view>
 
 // What the file layers of every system share: the names of a save's
-// temporary files and of kept copies, the loops that find a free one, and
-// the scope guards of their clean-up paths. Each layer passes its own path
-// separators and its own steps.
+// temporary files and of kept copies, and the loops that find a free one.
+// Each layer passes its own path separators and its own steps.
 namespace platform {
 
 inline constexpr int kTemporaryNameAttempts = 100;
@@ -34,6 +33,11 @@ struct TemporaryNameInfo {
     unsigned long writer = 0;
 };
 TemporaryNameInfo ReadTemporaryName(std::string_view name, std::string_view base);
+
+// A wildcard that matches every temporary name of `target` (and more: each
+// match is read with ReadTemporaryName), for a directory search: the
+// directory part, then ".<base>.*.tmp".
+std::string TemporaryNamePattern(const std::string& target, std::string_view separators);
 
 // Whether a temporary file of ours is left over from a save that cannot
 // finish it: its writer is gone (`writerGone`, asked only where the name
@@ -76,51 +80,5 @@ std::string UnderFreshKeptName(const std::string& path, const std::string& suffi
     }
     return "";
 }
-
-// Runs `undo` when it goes out of scope, unless Done() was called first:
-// the clean-up of a step that failed part-way.
-template <typename Undo> class UndoUnlessDone {
-public:
-    explicit UndoUnlessDone(Undo undo) : undo_(std::move(undo)) {}
-    ~UndoUnlessDone() {
-        if (!done_) {
-            undo_();
-        }
-    }
-    UndoUnlessDone(const UndoUnlessDone&) = delete;
-    UndoUnlessDone& operator=(const UndoUnlessDone&) = delete;
-    void Done() { done_ = true; }
-
-private:
-    Undo undo_;
-    bool done_ = false;
-};
-
-// An open file of the seam `Seam`, closed when it goes out of scope; Close()
-// lets go of it first and gives the close's own result, for the checked
-// close of a file that was written.
-template <typename Seam, typename Handle> class OpenFile {
-public:
-    OpenFile(Seam& seam, Handle handle, Handle none) : seam_(seam), handle_(handle), none_(none) {}
-    ~OpenFile() {
-        if (handle_ != none_) {
-            seam_.Close(handle_);
-        }
-    }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-
-    Handle Get() const { return handle_; }
-    auto Close() {
-        const Handle handle = handle_;
-        handle_ = none_;
-        return seam_.Close(handle);
-    }
-
-private:
-    Seam& seam_;
-    Handle handle_;
-    Handle none_;
-};
 
 } // namespace platform

@@ -1,7 +1,7 @@
 #include "platform/file_rules_posix.h"
 
 #include "platform/file_names.h"
-#include "platform/io_error.h"
+#include "platform/io_error_posix.h"
 
 #include <cerrno>
 #include <climits>
@@ -27,7 +27,7 @@ constexpr int kMaxLinkDepth = 40;
 // follow a planted link there.)
 void CheckOwnerMayBeTrusted(FileSystem& fs, const std::string& path, uid_t owner) {
     struct stat directory {};
-    ThrowIfFailed(fs.Stat(DirectoryOf(path), &directory));
+    CheckIoResult(fs.Stat(DirectoryOf(path), &directory));
     const bool stickyAndShared =
         (directory.st_mode & S_ISVTX) != 0 && (directory.st_mode & (S_IWOTH | S_IWGRP)) != 0;
     if (stickyAndShared && owner != ::geteuid() && owner != directory.st_uid) {
@@ -54,12 +54,6 @@ void CheckFileMayBeUsed(FileSystem& fs, const std::string& path, const struct st
     CheckOwnerMayBeTrusted(fs, path, info.st_uid);
 }
 
-void ThrowIfFailed(long result) {
-    if (result < 0) {
-        RaiseIoError(static_cast<int>(-result));
-    }
-}
-
 std::string DirectoryOf(const std::string& path) {
     const size_t slash = path.rfind('/');
     if (slash == std::string::npos) {
@@ -75,13 +69,13 @@ std::string ResolveLinks(FileSystem& fs, std::string path) {
         if (status == -ENOENT) {
             return path;
         }
-        ThrowIfFailed(status);
+        CheckIoResult(status);
         if (!S_ISLNK(info.st_mode)) {
             return path;
         }
         CheckOwnerMayBeTrusted(fs, path, info.st_uid);
         std::string target;
-        ThrowIfFailed(fs.ReadLink(path, &target));
+        CheckIoResult(fs.ReadLink(path, &target));
         if (!target.empty() && target.front() != '/') {
             const size_t slash = path.rfind('/');
             if (slash != std::string::npos) {
@@ -98,7 +92,7 @@ bool CheckReplaceable(FileSystem& fs, const std::string& path, struct stat* info
     if (status == -ENOENT) {
         return false;
     }
-    ThrowIfFailed(status);
+    CheckIoResult(status);
     if (S_ISDIR(info->st_mode)) {
         RaiseIoError(EISDIR);
     }
@@ -113,7 +107,7 @@ bool CheckReplaceable(FileSystem& fs, const std::string& path, struct stat* info
     if ((info->st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
         RaiseIoError(EACCES);
     }
-    ThrowIfFailed(fs.Access(path, W_OK));
+    CheckIoResult(fs.Access(path, W_OK));
     return true;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/file_system.h"
+#include "platform/file_system_posix.h"
 
 #include <string>
 #include <string_view>
@@ -12,9 +12,6 @@
 namespace platform {
 
 inline constexpr std::string_view kSeparators = "/";
-
-// Raises the I/O error for a seam result that is -errno.
-void ThrowIfFailed(long result);
 
 // The directory of `path` as open() takes it: "." for a bare name.
 std::string DirectoryOf(const std::string& path);

@@ -1,7 +1,7 @@
 #include "platform/file_rules_win32.h"
 
 #include "platform/file_names.h"
-#include "platform/io_error.h"
+#include "platform/io_error_win32.h"
 #include "platform/owner_only_win32.h"
 
 namespace platform {
@@ -29,16 +29,6 @@ bool WriterGone(unsigned long writer) {
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 } // namespace
-
-[[noreturn]] void Raise(DWORD code) {
-    throw IoError(static_cast<int>(code));
-}
-
-void Check(DWORD code) {
-    if (code != ERROR_SUCCESS) {
-        Raise(code);
-    }
-}
 
 bool IsExists(DWORD status) {
     return status == ERROR_FILE_EXISTS || status == ERROR_ALREADY_EXISTS;
@@ -71,13 +61,13 @@ Found Examine(Win32FileSystem& fs, const std::string& path) {
     if (status == ERROR_FILE_NOT_FOUND) {
         return Found::Nothing;
     }
-    Check(status);
+    CheckIoResult(status);
     const DWORD regular = RegularFileStatus(fs, file);
     fs.Close(file);
     if (regular == ERROR_ACCESS_DENIED) {
         return Found::Other;
     }
-    Check(regular);
+    CheckIoResult(regular);
     return Found::RegularFile;
 }
 
@@ -86,7 +76,7 @@ bool ExistsAsRegularFile(Win32FileSystem& fs, const std::string& path) {
     case Found::Nothing:
         return false;
     case Found::Other:
-        Raise(ERROR_ACCESS_DENIED);
+        RaiseIoError(ERROR_ACCESS_DENIED);
     case Found::RegularFile:
         break;
     }
@@ -102,18 +92,18 @@ bool CheckReplaceable(Win32FileSystem& fs, const std::string& path, DWORD* attri
     if (status == ERROR_FILE_NOT_FOUND) {
         return false;
     }
-    Check(status);
+    CheckIoResult(status);
     // The attribute holds for every user, administrators too.
     if ((*attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) {
-        Raise(ERROR_ACCESS_DENIED);
+        RaiseIoError(ERROR_ACCESS_DENIED);
     }
     // The open for writing, without truncating: 5 where the user may not
     // write the file, 32 where another program holds it without sharing
     // writes. A holder that shares writes but not deletion refuses only the
     // final move, and the save then rewrites the file in place.
     HANDLE file = INVALID_HANDLE_VALUE;
-    Check(fs.Open(path, GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                  &file));
+    CheckIoResult(fs.Open(path, GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL, &file));
     fs.Close(file);
     return true;
 }
@@ -126,10 +116,9 @@ bool CheckReplaceable(Win32FileSystem& fs, const std::string& path, DWORD* attri
 void RemoveStaleTemporaries(Win32FileSystem& fs, const std::string& target) {
     const std::string directory = DirectoryPartOf(target, kSeparators);
     const std::string base = BaseNameOf(target, kSeparators);
-    std::string pattern;
-    pattern.append(directory).append(1, '.').append(base).append(".*.tmp");
     std::vector<FoundFile> found;
-    if (fs.List(pattern, &found) != ERROR_SUCCESS || found.empty()) {
+    if (fs.List(TemporaryNamePattern(target, kSeparators), &found) != ERROR_SUCCESS ||
+        found.empty()) {
         return;
     }
     std::vector<unsigned char> user;

@@ -11,10 +11,6 @@ namespace platform {
 
 inline constexpr std::string_view kSeparators = "/\\";
 
-// Raises the I/O error with a system error code; Check() does so unless the
-// code is ERROR_SUCCESS.
-[[noreturn]] void Raise(DWORD code);
-void Check(DWORD code);
 // Whether `status` says that a name is taken.
 bool IsExists(DWORD status);
 

@@ -20,11 +20,4 @@ private:
 // The message text for a code, e.g. 5 -> "File access denied".
 std::string IoErrorMessage(int code);
 
-// POSIX only: maps an errno onto the code the record file's message table
-// expects. On Windows the system's own code is the I/O error's code.
-int IoCodeForErrno(int err) noexcept;
-
-// POSIX only: raises the I/O error for a failed call that left `err` in errno.
-[[noreturn]] void RaiseIoError(int err);
-
 } // namespace platform

@@ -1,8 +1,7 @@
-#include "platform/io_error.h"
+#include "platform/io_error_posix.h"
 
 #include <cerrno>
 
-// How POSIX errno values meet the Windows numbering of the message table.
 namespace platform {
 
 int IoCodeForErrno(int err) noexcept {
@@ -35,6 +34,12 @@ int IoCodeForErrno(int err) noexcept {
 
 void RaiseIoError(int err) {
     throw IoError(IoCodeForErrno(err));
+}
+
+void CheckIoResult(long result) {
+    if (result < 0) {
+        RaiseIoError(static_cast<int>(-result));
+    }
 }
 
 } // namespace platform

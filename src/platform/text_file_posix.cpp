@@ -2,9 +2,10 @@
 
 #include "platform/file_names.h"
 #include "platform/file_rules_posix.h"
-#include "platform/file_system.h"
-#include "platform/io_error.h"
+#include "platform/file_system_posix.h"
+#include "platform/io_error_posix.h"
 #include "platform/pending_temporary_posix.h"
+#include "platform/scope_guards.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -29,7 +30,7 @@ void WriteAll(FileSystem& fs, int fd, std::string_view content) {
         if (n == -EINTR) {
             continue;
         }
-        ThrowIfFailed(n);
+        CheckIoResult(n);
         if (n == 0) {
             RaiseIoError(ENOSPC);
         }
@@ -62,7 +63,7 @@ int CreateTemporary(FileSystem& fs, const std::string& target, std::string* name
             if (RefusedByTheFolder(fd)) {
                 return true;
             }
-            ThrowIfFailed(fd);
+            CheckIoResult(fd);
             SetPendingTemporary(candidate);
             return true;
         });
@@ -92,10 +93,10 @@ void RewriteInPlace(FileSystem& fs, const std::string& target, const std::string
     if (opened == -ENOENT) {
         RaiseIoError(refused);
     }
-    ThrowIfFailed(opened);
+    CheckIoResult(opened);
     Fd fd(fs, opened, -1);
     struct stat info {};
-    ThrowIfFailed(fs.Fstat(fd.Get(), &info));
+    CheckIoResult(fs.Fstat(fd.Get(), &info));
     if (!S_ISREG(info.st_mode)) {
         RaiseIoError(EACCES);
     }
@@ -104,10 +105,10 @@ void RewriteInPlace(FileSystem& fs, const std::string& target, const std::string
         RaiseIoError(refused);
     }
     WriteAll(fs, fd.Get(), content);
-    ThrowIfFailed(fs.Ftruncate(fd.Get(), static_cast<off_t>(content.size())));
+    CheckIoResult(fs.Ftruncate(fd.Get(), static_cast<off_t>(content.size())));
     // As for the temporary file: a failed fsync fails the save.
-    ThrowIfFailed(fs.Fsync(fd.Get()));
-    ThrowIfFailed(fd.Close());
+    CheckIoResult(fs.Fsync(fd.Get()));
+    CheckIoResult(fd.Close());
 }
 
 // Opens a file without a name in the directory of `target`, which a kill
@@ -156,7 +157,7 @@ void FillTemporary(FileSystem& fs, int fd, const struct stat* old, const std::st
     WriteAll(fs, fd, content);
     // A failed fsync is never retried: the kernel may already have dropped
     // the dirty pages, so a second success would prove nothing.
-    ThrowIfFailed(fs.Fsync(fd));
+    CheckIoResult(fs.Fsync(fd));
 }
 
 // Writes `content` into a file without a name, then names it: a fresh
@@ -225,7 +226,7 @@ bool TextFileReader::OpenExisting(const std::string& path) {
     if (status == -ENOENT) {
         return false;
     }
-    ThrowIfFailed(status);
+    CheckIoResult(status);
     if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
         RaiseIoError(EACCES);
     }
@@ -233,9 +234,9 @@ bool TextFileReader::OpenExisting(const std::string& path) {
     if (fd == -ENOENT) {
         return false;
     }
-    ThrowIfFailed(fd);
+    CheckIoResult(fd);
     handle_ = fd;
-    ThrowIfFailed(fs.Fstat(fd, &info));
+    CheckIoResult(fs.Fstat(fd, &info));
     if (S_ISDIR(info.st_mode)) {
         // As the read would find it.
         RaiseIoError(EISDIR);
@@ -254,7 +255,7 @@ size_t TextFileReader::ReadSome(char* into, size_t room) {
         if (n == -EINTR) {
             continue;
         }
-        ThrowIfFailed(n);
+        CheckIoResult(n);
         return static_cast<size_t>(n);
     }
 }
@@ -262,7 +263,7 @@ size_t TextFileReader::ReadSome(char* into, size_t room) {
 void TextFileReader::Close() {
     const int fd = static_cast<int>(handle_);
     handle_ = -1;
-    ThrowIfFailed(CurrentFileSystem().Close(fd));
+    CheckIoResult(CurrentFileSystem().Close(fd));
 }
 
 void CreateTextFile(const std::string& path, const std::string& content) {
@@ -279,11 +280,11 @@ void CreateTextFile(const std::string& path, const std::string& content) {
     if (opened == -EEXIST) {
         return;
     }
-    ThrowIfFailed(opened);
+    CheckIoResult(opened);
     UndoUnlessDone removeIt([&] { fs.Unlink(target); });
     Fd fd(fs, opened, -1);
     WriteAll(fs, fd.Get(), content);
-    ThrowIfFailed(fd.Close());
+    CheckIoResult(fd.Close());
     removeIt.Done();
 }
 
@@ -302,7 +303,7 @@ int CopyToNewFile(FileSystem& fs, const std::string& from, const std::string& to
         if (created == -EEXIST) {
             return created;
         }
-        ThrowIfFailed(created);
+        CheckIoResult(created);
         SetPendingTemporary(to);
     }
     UndoUnlessDone removeCopy([&] {
@@ -311,7 +312,7 @@ int CopyToNewFile(FileSystem& fs, const std::string& from, const std::string& to
     });
     Fd out(fs, created, -1);
     const int opened = fs.Open(from, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0);
-    ThrowIfFailed(opened);
+    CheckIoResult(opened);
     Fd in(fs, opened, -1);
     std::vector<char> block(1 << 16);
     for (;;) {
@@ -319,15 +320,15 @@ int CopyToNewFile(FileSystem& fs, const std::string& from, const std::string& to
         if (n == -EINTR) {
             continue;
         }
-        ThrowIfFailed(n);
+        CheckIoResult(n);
         if (n == 0) {
             break;
         }
         WriteAll(fs, out.Get(), std::string_view(block.data(), static_cast<size_t>(n)));
     }
-    ThrowIfFailed(fs.Fsync(out.Get()));
+    CheckIoResult(fs.Fsync(out.Get()));
     in.Close();
-    ThrowIfFailed(out.Close());
+    CheckIoResult(out.Close());
     removeCopy.Done();
     ClearPendingTemporary();
     return 0;
@@ -343,7 +344,7 @@ std::string KeepOldFile(const std::string& path, const std::string& suffix) {
     if (status == -ENOENT) {
         return "";
     }
-    ThrowIfFailed(status);
+    CheckIoResult(status);
     if (!S_ISREG(info.st_mode)) {
         return "";
     }
@@ -401,7 +402,7 @@ void ReplaceTextFile(const std::string& path, const std::string& content) {
         }
         Fd fd(fs, created, -1);
         FillTemporary(fs, fd.Get(), exists ? &old : nullptr, content);
-        ThrowIfFailed(fd.Close());
+        CheckIoResult(fd.Close());
     }
     const int renamed = fs.Rename(temporary, target);
     if (exists && RefusedByTheFolder(renamed)) {
@@ -412,7 +413,7 @@ void ReplaceTextFile(const std::string& path, const std::string& content) {
         removeTemporary.Done();
         return;
     }
-    ThrowIfFailed(renamed);
+    CheckIoResult(renamed);
     removeTemporary.Done();
     ClearPendingTemporary();
     SyncDirectoryBestEffort(fs, DirectoryOf(target));

@@ -3,8 +3,9 @@
 #include "platform/file_names.h"
 #include "platform/file_rules_win32.h"
 #include "platform/file_system_win32.h"
-#include "platform/io_error.h"
+#include "platform/io_error_win32.h"
 #include "platform/owner_only_win32.h"
+#include "platform/scope_guards.h"
 
 #include <algorithm>
 #include <string>
@@ -54,9 +55,9 @@ void WriteAll(Win32FileSystem& fs, HANDLE file, std::string_view content) {
         const auto count =
             static_cast<DWORD>(std::min<size_t>(content.size() - written, kLargestTransfer));
         DWORD done = 0;
-        Check(fs.Write(file, content.data() + written, count, &done));
+        CheckIoResult(fs.Write(file, content.data() + written, count, &done));
         if (done == 0) {
-            Raise(ERROR_DISK_FULL);
+            RaiseIoError(ERROR_DISK_FULL);
         }
         written += done;
     }
@@ -85,9 +86,9 @@ HANDLE CreateExclusive(Win32FileSystem& fs, const std::string& path, DWORD* stat
 // the cache, so a second success proves nothing.
 void WriteTemporary(Win32FileSystem& fs, HANDLE file, const std::string& content, bool marked) {
     WriteAll(fs, file, content);
-    Check(fs.Flush(file));
+    CheckIoResult(fs.Flush(file));
     if (marked) {
-        Check(fs.SetDeleteOnClose(file, false));
+        CheckIoResult(fs.SetDeleteOnClose(file, false));
     }
 }
 
@@ -110,11 +111,11 @@ HANDLE CreateTemporary(Win32FileSystem& fs, const std::string& target, std::stri
                                             *refused = status;
                                             return true;
                                         }
-                                        Check(status);
+                                        CheckIoResult(status);
                                         return true;
                                     });
     if (name->empty()) {
-        Raise(ERROR_FILE_EXISTS);
+        RaiseIoError(ERROR_FILE_EXISTS);
     }
     if (file == INVALID_HANDLE_VALUE) {
         name->clear();
@@ -153,22 +154,22 @@ void RewriteInPlace(Win32FileSystem& fs, const std::string& path, const std::str
                                  FILE_ATTRIBUTE_NORMAL, &opened);
     if (status != ERROR_SUCCESS) {
         if (refused == ERROR_SHARING_VIOLATION || status == ERROR_FILE_NOT_FOUND) {
-            Raise(refused);
+            RaiseIoError(refused);
         }
-        Raise(status);
+        RaiseIoError(status);
     }
     OpenHandle file(fs, opened, INVALID_HANDLE_VALUE);
-    Check(RegularFileStatus(fs, file.Get()));
+    CheckIoResult(RegularFileStatus(fs, file.Get()));
     BY_HANDLE_FILE_INFORMATION information{};
-    Check(fs.Information(file.Get(), &information));
+    CheckIoResult(fs.Information(file.Get(), &information));
     if (information.nNumberOfLinks > 1) {
-        Raise(refused);
+        RaiseIoError(refused);
     }
     WriteAll(fs, file.Get(), content);
-    Check(fs.Truncate(file.Get(), content.size()));
+    CheckIoResult(fs.Truncate(file.Get(), content.size()));
     // As for the temporary file: a failed flush fails the save.
-    Check(fs.Flush(file.Get()));
-    Check(file.Close());
+    CheckIoResult(fs.Flush(file.Get()));
+    CheckIoResult(file.Close());
 }
 
 // The old file's DACL, to go to the new one as the old mode does on POSIX;
@@ -207,27 +208,27 @@ DWORD CopyToNewFile(Win32FileSystem& fs, const std::string& from, const std::str
     if (IsExists(status)) {
         return ERROR_FILE_EXISTS;
     }
-    Check(status);
+    CheckIoResult(status);
     UndoUnlessDone removeCopy([&] { fs.Delete(to); });
     OpenHandle out(fs, created, INVALID_HANDLE_VALUE);
     HANDLE opened = INVALID_HANDLE_VALUE;
-    Check(fs.Open(from, GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
-                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, &opened));
+    CheckIoResult(fs.Open(from, GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, &opened));
     OpenHandle in(fs, opened, INVALID_HANDLE_VALUE);
     // Examined before, yet it may have been swapped for a device since.
-    Check(RegularFileStatus(fs, in.Get()));
+    CheckIoResult(RegularFileStatus(fs, in.Get()));
     std::vector<char> block(1 << 16);
     for (;;) {
         DWORD done = 0;
-        Check(fs.Read(in.Get(), block.data(), static_cast<DWORD>(block.size()), &done));
+        CheckIoResult(fs.Read(in.Get(), block.data(), static_cast<DWORD>(block.size()), &done));
         if (done == 0) {
             break;
         }
         WriteAll(fs, out.Get(), std::string_view(block.data(), done));
     }
-    Check(fs.Flush(out.Get()));
+    CheckIoResult(fs.Flush(out.Get()));
     in.Close();
-    Check(out.Close());
+    CheckIoResult(out.Close());
     removeCopy.Done();
     return ERROR_SUCCESS;
 }
@@ -254,19 +255,19 @@ bool TextFileReader::OpenExisting(const std::string& path) {
     if (status == ERROR_FILE_NOT_FOUND) {
         return false;
     }
-    Check(status);
+    CheckIoResult(status);
     handle_ = reinterpret_cast<std::intptr_t>(file);
     // Swapped for something else since it was examined.
-    Check(RegularFileStatus(fs, file));
+    CheckIoResult(RegularFileStatus(fs, file));
     std::uint64_t size = 0;
-    Check(fs.Size(file, &size));
+    CheckIoResult(fs.Size(file, &size));
     SizeBufferFor(size);
     return true;
 }
 
 size_t TextFileReader::ReadSome(char* into, size_t room) {
     DWORD done = 0;
-    Check(CurrentWin32FileSystem().Read(
+    CheckIoResult(CurrentWin32FileSystem().Read(
         HandleOf(handle_), into, static_cast<DWORD>(std::min<size_t>(room, kLargestTransfer)),
         &done));
     return done;
@@ -275,7 +276,7 @@ size_t TextFileReader::ReadSome(char* into, size_t room) {
 void TextFileReader::Close() {
     HANDLE file = HandleOf(handle_);
     handle_ = -1;
-    Check(CurrentWin32FileSystem().Close(file));
+    CheckIoResult(CurrentWin32FileSystem().Close(file));
 }
 
 void CreateTextFile(const std::string& path, const std::string& content) {
@@ -294,13 +295,13 @@ void CreateTextFile(const std::string& path, const std::string& content) {
     bool marked = false;
     OpenHandle file(fs, CreateTemporary(fs, path, &temporary, &marked), INVALID_HANDLE_VALUE);
     WriteTemporary(fs, file.Get(), content, marked);
-    Check(file.Close());
+    CheckIoResult(file.Close());
     const DWORD moved = fs.Move(temporary, path, MOVEFILE_WRITE_THROUGH);
     if (IsExists(moved)) {
         // Another copy of the program created it first: that one stands.
         return;
     }
-    Check(moved);
+    CheckIoResult(moved);
     removeTemporary.Done();
 }
 
@@ -323,7 +324,7 @@ std::string KeepOldFile(const std::string& path, const std::string& suffix) {
         return kept == ERROR_SUCCESS;
     });
     if (name.empty()) {
-        Raise(ERROR_FILE_EXISTS);
+        RaiseIoError(ERROR_FILE_EXISTS);
     }
     return name;
 }
@@ -377,7 +378,7 @@ void ReplaceTextFile(const std::string& path, const std::string& content) {
             WriteTemporary(fs, file.Get(), content, marked);
             // Nothing between the close and the move: the file is unmarked
             // from there until it has the target's name.
-            Check(file.Close());
+            CheckIoResult(file.Close());
             // Atomic on NTFS: readers see the old file or the new one, never
             // a mixture, and the write-through returns only once the move is
             // on the disk.
@@ -387,7 +388,7 @@ void ReplaceTextFile(const std::string& path, const std::string& content) {
                 return;
             }
             if (!exists || !RefusedByAnOpenHandle(refused)) {
-                Raise(refused);
+                RaiseIoError(refused);
             }
         }
     }

@@ -1,18 +1,19 @@
 #include "qt/accessibility.h"
 
 #include "qt/controls.h"
+#include "qt/help_window.h"
 
 #include <QAccessibleWidget>
 #include <QString>
 #include <QWidget>
 
-namespace ui {
+namespace qt {
 namespace {
 
 // A plain widget would be read out as a filler, not as a window.
-QAccessibleInterface* HelpWindowAsWindow(const QString& className, QObject* object) {
-    if (className == QLatin1String("ui::THelp") && object->isWidgetType()) {
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+QAccessibleInterface* HelpWindowAsWindow(const QString&, QObject* object) {
+    if (auto* help = qobject_cast<THelp*>(object)) {
+        return new QAccessibleWidget(help, QAccessible::Window);
     }
     return nullptr;
 }
@@ -33,4 +34,4 @@ void NameControls(const std::vector<QWidget*>& controls, const forms::Form& form
     }
 }
 
-} // namespace ui
+} // namespace qt

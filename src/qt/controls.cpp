@@ -2,128 +2,23 @@
 
 #include "platform/ansi_codec.h"
 #include "platform/text_file.h"
+#include "qt/behaviour_filters.h"
 #include "qt/copied_password.h"
+#include "qt/fonts_and_icon.h"
 #include "qt/kept_text.h"
 #include "qt/long_text.h"
 
 #include <QCheckBox>
 #include <QClipboard>
-#include <QColor>
-#include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
-#include <QIcon>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
-#include <QScreen>
-#include <QShortcutEvent>
-#include <QWindow>
-#include <algorithm>
 
-// The icon lives in this static library's resources, which a program must
-// register before use.
-static void RegisterIcons() {
-    Q_INIT_RESOURCE(icons);
-}
-
-namespace ui {
+namespace qt {
 namespace {
-
-// Qt inserts the text of an Alt chord that no access letter claimed; the
-// designed edit fields type nothing for it.
-class AltTypesNothing final : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::KeyPress) {
-            const auto* key = static_cast<const QKeyEvent*>(event);
-            if (key->modifiers().testFlag(Qt::AltModifier) && !key->text().isEmpty() &&
-                key->text().front().isPrint()) {
-                return true;
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
-
-// Qt answers an access letter with an animated click that lands 100 ms
-// later and drops any further press meanwhile. The designed controls click
-// at once, on every press; a check box takes the focus first.
-class ClickAtOnce final : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Shortcut) {
-            auto* button = qobject_cast<QAbstractButton*>(watched);
-            const auto* shortcut = static_cast<const QShortcutEvent*>(event);
-            if (button != nullptr && button->isEnabled() && !shortcut->isAmbiguous()) {
-                if (button->isCheckable() && (button->focusPolicy() & Qt::TabFocus) != 0) {
-                    button->setFocus(Qt::ShortcutFocusReason);
-                }
-                button->click();
-                return true;
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
-
-// left = (screen width - window width) / 2, top likewise, each at least 0,
-// with the window's outer size: frame and title bar included, as far as the
-// window manager has told them yet. "At least 0" keeps the title bar on the
-// screen, below any panel, when the window is larger than the screen.
-void MoveToCentre(QWidget* window) {
-    const QScreen* screen = window->screen();
-    if (screen == nullptr) {
-        return;
-    }
-    const QRect area = screen->geometry();
-    const QRect work = screen->availableGeometry();
-    QWindow* handle = window->windowHandle();
-    const QSize outer =
-        handle != nullptr ? handle->frameGeometry().size() : window->frameGeometry().size();
-    const QPoint corner(std::max(work.left(), area.left() + (area.width() - outer.width()) / 2),
-                        std::max(work.top(), area.top() + (area.height() - outer.height()) / 2));
-    if (handle == nullptr) {
-        window->move(corner);
-        return;
-    }
-    // The client position, from the margins the window system has just told
-    // (the widget's own idea of its frame may lag behind). A frame position
-    // does not hold for a window that its layout resizes: the resize hands
-    // the position back to the client area.
-    const QMargins margins = handle->frameMargins();
-    handle->setPosition(corner + QPoint(margins.left(), margins.top()));
-}
-
-// A window manager frames a window only once it is mapped, so a window
-// centred before its first showing is off by half its frame. By its first
-// exposure the frame is known: it is centred once more then, and left alone
-// from there on.
-class CentreWhenFramed final : public QObject {
-public:
-    CentreWhenFramed(QWidget* window, QObject* parent) : QObject(parent), window_(window) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
-            watched->removeEventFilter(this);
-            MoveToCentre(window_);
-            deleteLater();
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QWidget* window_;
-};
 
 template <typename Control> Control* Place(Control* control, const char* name, QRect geometry) {
     control->setObjectName(QString::fromLatin1(name));
@@ -135,45 +30,6 @@ template <typename Control> Control* Place(Control* control, const char* name, Q
 }
 
 } // namespace
-
-void InstallFontSubstitutes() {
-    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("FreeSans"));
-    QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
-}
-
-QFont DesignFont() {
-    // The installed face by its own name: the designed one is looked up
-    // first and misses, which costs a fontconfig search at start-up.
-    QFont font(QStringLiteral("FreeSans"));
-    font.setPixelSize(11);
-    // The desktop's hinting setting must not change the layout's widths.
-    font.setHintingPreference(QFont::PreferNoHinting);
-    return font;
-}
-
-QFont HeadingFont() {
-    // The installed face by its own name, and only it: a merged font would
-    // ask fontconfig for fallback faces, which the fixed headings never need.
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPixelSize(16);
-    font.setBold(true);
-    font.setStyleStrategy(QFont::NoFontMerging);
-    font.setHintingPreference(QFont::PreferNoHinting);
-    return font;
-}
-
-QColor HeadingGround() {
-    // The button face of the default light look, so that there nothing shows.
-    return {0xEF, 0xEF, 0xEF};
-}
-
-QIcon MainIcon() {
-    // One icon for every window and picture: each icon of its own would
-    // read and decode the image again.
-    static const QIcon* const icon =
-        (RegisterIcons(), new QIcon(QStringLiteral(":/icons/mainicon.xpm")));
-    return *icon;
-}
 
 QString ToDisplay(const std::string& ansi) {
     return QString::fromStdU16String(platform::AnsiToUtf16(ansi));
@@ -191,8 +47,9 @@ QLabel* AddLabel(QWidget* parent, const char* name, const QString& text, int lef
     return Place(label, name, QRect(left, top, width, height));
 }
 
-QLabel* AddHeading(QWidget* parent, const char* name, const QString& text, int left, int top) {
-    QLabel* heading = AddLabel(parent, name, text, left, top, 19);
+QLabel* AddHeading(QWidget* parent, const char* name, const QString& text, int left, int top,
+                   int height) {
+    QLabel* heading = AddLabel(parent, name, text, left, top, height);
     heading->setFont(HeadingFont());
     // The heading's black is fixed, so its ground is too: under a dark
     // theme it would vanish on the window's own face.
@@ -201,15 +58,15 @@ QLabel* AddHeading(QWidget* parent, const char* name, const QString& text, int l
     black.setColor(QPalette::Window, HeadingGround());
     heading->setPalette(black);
     heading->setAutoFillBackground(true);
-    heading->resize(QFontMetrics(heading->font()).horizontalAdvance(text), 19);
+    heading->resize(QFontMetrics(heading->font()).horizontalAdvance(text), height);
     return heading;
 }
 
-QLabel* AddPicture(QWidget* parent, const char* name, int left, int top) {
+QLabel* AddPicture(QWidget* parent, const char* name, QRect place, int iconSize) {
     auto* picture = new QLabel(parent);
-    picture->setPixmap(MainIcon().pixmap(32, 32));
+    picture->setPixmap(MainIcon().pixmap(iconSize, iconSize));
     picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    return Place(picture, name, QRect(left, top, 33, 33));
+    return Place(picture, name, place);
 }
 
 QLineEdit* AddEdit(QWidget* parent, const char* name, int left, int top, int width, int height) {
@@ -219,7 +76,7 @@ QLineEdit* AddEdit(QWidget* parent, const char* name, int left, int top, int wid
     // times longer, which a paste could otherwise reach.
     edit->setMaxLength(static_cast<int>(platform::kTextFileSizeLimit));
     KeepOnlyWhatTheFileKeeps(edit);
-    edit->installEventFilter(new AltTypesNothing(edit));
+    TypeNothingForAlt(edit);
     KeepLongTextsCheap(edit);
     return Place(edit, name, QRect(left, top, width, height));
 }
@@ -227,7 +84,7 @@ QLineEdit* AddEdit(QWidget* parent, const char* name, int left, int top, int wid
 QCheckBox* AddCheckBox(QWidget* parent, const char* name, const QString& caption, int left, int top,
                        int width, int height) {
     auto* box = new QCheckBox(caption, parent);
-    box->installEventFilter(new ClickAtOnce(box));
+    ClickAtOnceOnAccessKey(box);
     return Place(box, name, QRect(left, top, width, height));
 }
 
@@ -238,7 +95,7 @@ QPushButton* AddButton(QWidget* parent, const char* name, const QString& caption
     // button is the window's default.
     button->setAutoDefault(true);
     button->setDefault(false);
-    button->installEventFilter(new ClickAtOnce(button));
+    ClickAtOnceOnAccessKey(button);
     return Place(button, name, QRect(left, top, width, height));
 }
 
@@ -269,13 +126,6 @@ void KeepCopiesOutOfHistory(QLineEdit* field) {
         });
 }
 
-void CentreOnScreen(QWidget* window) {
-    MoveToCentre(window);
-    if (QWindow* handle = window->windowHandle()) {
-        handle->installEventFilter(new CentreWhenFramed(window, handle));
-    }
-}
-
 void SetFieldText(QLineEdit* field, const std::string& ansi) {
     const QString text = ToDisplay(ansi);
     if (field->text() != text) {
@@ -287,4 +137,4 @@ std::string FieldText(const QLineEdit* field) {
     return FromDisplay(field->text());
 }
 
-} // namespace ui
+} // namespace qt

@@ -8,7 +8,7 @@
 #include <QPointer>
 #include <QTimer>
 
-namespace ui {
+namespace qt {
 namespace {
 
 struct CopiedPassword {
@@ -64,4 +64,4 @@ void ForgetCopiedPassword() {
     copied.text.clear();
 }
 
-} // namespace ui
+} // namespace qt

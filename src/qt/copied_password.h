@@ -2,7 +2,7 @@
 
 class QMimeData;
 
-namespace ui {
+namespace qt {
 
 // `copy` is what the program has just put on the clipboard from a password
 // field. It is cleared once the delay of forms::CopiedPasswordLifetime has
@@ -15,4 +15,4 @@ void ForgetCopiedPasswordLater(const QMimeData* copy);
 // toolkit would hand the clipboard to a clipboard manager at the end.
 void ForgetCopiedPassword();
 
-} // namespace ui
+} // namespace qt

@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 
-namespace app {
+namespace qt {
 
 void ShowErrorBox(const std::string& message) {
     // A window that holds the pointer would keep it from the box.
@@ -16,7 +16,7 @@ void ShowErrorBox(const std::string& message) {
     }
     const QPointer<QWidget> active = QApplication::activeWindow();
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Quillet"),
-                    ui::ToDisplay(message) + QLatin1Char('.'), QMessageBox::Ok);
+                    qt::ToDisplay(message) + QLatin1Char('.'), QMessageBox::Ok);
     box.setObjectName(QStringLiteral("ErrorBox"));
     box.setWindowModality(Qt::ApplicationModal);
     box.setTextFormat(Qt::PlainText);
@@ -30,4 +30,4 @@ void ShowErrorBox(const std::string& message) {
     }
 }
 
-} // namespace app
+} // namespace qt

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace app {
+namespace qt {
 
 // Reports an exception that ended a handler: a message box owned by the
 // application, captioned "Quillet", with the message and a full stop, the
@@ -10,4 +10,4 @@ namespace app {
 // input while it is up; afterwards the window that was active is again.
 void ShowErrorBox(const std::string& message);
 
-} // namespace app
+} // namespace qt

@@ -1,8 +1,11 @@
 #include "qt/form_builder.h"
 
-#include "platform/guard.h"
+#include "forms/guard.h"
 #include "qt/accessibility.h"
 #include "qt/controls.h"
+#include "qt/fonts_and_icon.h"
+#include "qt/task_bar.h"
+#include "qt/window_placement.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -13,9 +16,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QShowEvent>
 #include <cassert>
 
-namespace ui {
+namespace qt {
 namespace {
 
 // A panel's labels sit inside its sunken client edge.
@@ -42,7 +46,7 @@ QFrame* AddPanel(QWidget* parent, const forms::Control& control) {
 QWidget* AddLabelControl(QWidget* parent, const forms::Control& c, int left, int top) {
     const QString caption = ToDisplay(c.caption);
     if (c.font == forms::Font::Heading) {
-        return AddHeading(parent, c.name.c_str(), caption, left, top);
+        return AddHeading(parent, c.name.c_str(), caption, left, top, c.height);
     }
     QLabel* label = AddLabel(parent, c.name.c_str(), caption, left, top, c.height);
     if (c.font == forms::Font::Underlined) {
@@ -60,7 +64,8 @@ QWidget* AddControl(QWidget* parent, const forms::Control& c, int left, int top)
     case forms::Kind::Label:
         return AddLabelControl(parent, c, left, top);
     case forms::Kind::Picture:
-        return AddPicture(parent, name, left, top);
+        return AddPicture(parent, name, QRect(left, top, c.width, c.height),
+                          forms::kPictureIconSize);
     case forms::Kind::Panel:
         return AddPanel(parent, c);
     case forms::Kind::Edit:
@@ -100,6 +105,30 @@ QObject* FindTarget(QObject* root, const QString& name) {
 }
 
 } // namespace
+
+void BuildFrame(QWidget* window, const forms::Form& form) {
+    window->setWindowTitle(ToDisplay(form.caption));
+    window->setWindowIcon(MainIcon());
+    // A single fixed border with a caption, the system menu and a close box.
+    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    flags.setFlag(Qt::WindowMinimizeButtonHint, form.frame.minimiseBox);
+    flags.setFlag(Qt::WindowMaximizeButtonHint, form.frame.maximiseBox);
+    flags.setFlag(Qt::WindowStaysOnTopHint, form.frame.staysOnTop);
+    window->setWindowFlags(flags);
+}
+
+void BeforeShowing(QWidget* window, const forms::Form& form, const QShowEvent* event,
+                   bool& shownBefore) {
+    // A window restored from minimised is shown again by the window system.
+    if (!form.frame.taskBarEntry && !event->spontaneous()) {
+        KeepOffTaskBar(window);
+    }
+    if (!shownBefore) {
+        shownBefore = true;
+        CentreOnScreen(window);
+    }
+}
 
 std::vector<QWidget*> BuildControls(QWidget* client, const forms::Form& form) {
     std::vector<QWidget*> built;
@@ -149,7 +178,7 @@ void BindEvent(QObject* root, const QString& target, forms::Event event,
     QObject* object = FindTarget(root, target);
     assert(object != nullptr);
     const auto guarded = [handler = std::move(handler)] {
-        platform::RunGuarded(handler);
+        forms::RunGuarded(handler);
     };
     switch (event) {
     case forms::Event::Create:
@@ -174,4 +203,4 @@ void BindEvent(QObject* root, const QString& target, forms::Event event,
     }
 }
 
-} // namespace ui
+} // namespace qt

@@ -9,11 +9,20 @@
 #include <vector>
 
 class QMenuBar;
+class QShowEvent;
 class QWidget;
 
 // Builds a window of forms/ on Qt's widgets, and binds its events to the
 // handlers by the binding table.
-namespace ui {
+namespace qt {
+
+// The caption, the icon and the frame of `window` as `form` describes them.
+void BuildFrame(QWidget* window, const forms::Form& form);
+// For each showing of a window of `form`, before it is mapped: one without
+// a task-bar entry of its own is kept off the task bar, and the first
+// showing is centred on the screen.
+void BeforeShowing(QWidget* window, const forms::Form& form, const QShowEvent* event,
+                   bool& shownBefore);
 
 // Every control of `form` on `client`, in the description's order (which
 // is the tab order), with its designed name as its objectName; returned by
@@ -26,18 +35,14 @@ void BuildMenus(QMenuBar* bar, const forms::Form& form);
 void BindEvent(QObject* root, const QString& target, forms::Event event,
                std::function<void()> handler);
 
-// Binds every row of `bindings`; the creation handlers run last, once the
-// others are bound, since the load's tick of the mask box fires its click.
+// Binds every row of `bindings` (see forms::BindAll).
 template <typename Window>
 void Bind(QObject* root, Window& window, const std::vector<forms::Binding<Window>>& bindings) {
-    for (const bool creation : {false, true}) {
-        for (const forms::Binding<Window>& binding : bindings) {
-            if ((binding.event == forms::Event::Create) == creation) {
-                BindEvent(root, QString::fromStdString(binding.control), binding.event,
-                          [&window, &binding] { binding.handler(window, binding.row); });
-            }
-        }
-    }
+    forms::BindAll(
+        window, bindings,
+        [root](const std::string& control, forms::Event event, std::function<void()> handler) {
+            BindEvent(root, QString::fromStdString(control), event, std::move(handler));
+        });
 }
 
-} // namespace ui
+} // namespace qt

@@ -1,29 +1,40 @@
 #include "qt/help_window.h"
 
 #include "qt/controls.h"
+#include "qt/fonts_and_icon.h"
 #include "qt/form_builder.h"
 
 #include <QShowEvent>
 
-namespace ui {
+namespace qt {
 
 THelp* Help = nullptr;
 
 THelp::THelp(QWidget* parent) : QWidget(parent) {
     Help = this;
     const forms::Form& form = forms::HelpForm();
-    setWindowTitle(ToDisplay(form.caption));
-    setWindowIcon(MainIcon());
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint |
-                   Qt::WindowStaysOnTopHint);
+    BuildFrame(this, form);
     // Closing it only hides it; the program ends with the main window alone.
     setAttribute(Qt::WA_QuitOnClose, false);
     setFont(DesignFont());
     setFixedSize(form.clientWidth, form.clientHeight);
-    BuildControls(this, form);
+}
+
+void THelp::BuildControlsOnce() {
+    if (built_) {
+        return;
+    }
+    built_ = true;
+    BuildControls(this, forms::HelpForm());
     Bind(this, static_cast<forms::FormWindow&>(*this), forms::HelpBindings());
+}
+
+void THelp::setVisible(bool visible) {
+    // Children made after a widget is shown stay hidden: built first.
+    if (visible) {
+        BuildControlsOnce();
+    }
+    QWidget::setVisible(visible);
 }
 
 THelp::~THelp() {
@@ -42,14 +53,7 @@ void THelp::CloseForm() {
     hide();
 }
 void THelp::showEvent(QShowEvent* event) {
-    // A window restored from minimised is shown again by the window system.
-    if (!event->spontaneous()) {
-        KeepOffTaskBar(this);
-    }
-    if (!shownBefore_) {
-        shownBefore_ = true;
-        CentreOnScreen(this);
-    }
+    BeforeShowing(this, forms::HelpForm(), event, shownBefore_);
     QWidget::showEvent(event);
 }
 
@@ -64,4 +68,4 @@ void ShowHelp() {
     Help->activateWindow();
 }
 
-} // namespace ui
+} // namespace qt

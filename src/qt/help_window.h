@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-namespace ui {
+namespace qt {
 
 // The help window, built from forms::HelpForm(): an introduction and one
 // line for each field of the main window. Created once, hidden; shown by
@@ -13,9 +13,14 @@ class THelp final : public QWidget, public forms::FormWindow {
     Q_OBJECT
 
 public:
-    // Sets `Help` to the new window and builds the designed layout, hidden.
+    // Sets `Help` to the new window, hidden, with its frame; its controls
+    // are built at its first showing, or by BuildControlsOnce.
     explicit THelp(QWidget* parent = nullptr);
     ~THelp() override;
+
+    // Builds and binds the designed controls, unless they are built.
+    void BuildControlsOnce();
+    void setVisible(bool visible) override;
 
     void HideForm() override;
     void ShowForm() override;
@@ -27,6 +32,7 @@ protected:
 
 private:
     bool shownBefore_ = false;
+    bool built_ = false;
 };
 
 // Set once at start-up, before the window's layout is built.
@@ -35,4 +41,4 @@ extern THelp* Help;
 // Shows the help window, or brings it to the front and activates it.
 void ShowHelp();
 
-} // namespace ui
+} // namespace qt

@@ -11,7 +11,7 @@
 #include <QValidator>
 #include <string_view>
 
-namespace ui {
+namespace qt {
 namespace {
 
 int cues = 0;
@@ -149,12 +149,12 @@ void CueRefusal(QWidget* field, const QString& tip) {
     QToolTip::showText(field->mapToGlobal(QPoint(0, field->height())), tip, field);
 }
 
-} // namespace ui
+} // namespace qt
 
-namespace ui {
+namespace qt {
 
 int RefusalCues() {
     return cues;
 }
 
-} // namespace ui
+} // namespace qt

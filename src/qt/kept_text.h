@@ -5,7 +5,7 @@
 class QLineEdit;
 class QWidget;
 
-namespace ui {
+namespace qt {
 
 // The field takes from the user only what the record file keeps exactly
 // (platform/field_rules.h): an edit that would add anything else, typed,
@@ -29,4 +29,4 @@ void CueRefusal(QWidget* field, const QString& tip);
 // How many refusals have been cued so far; tests count them.
 int RefusalCues();
 
-} // namespace ui
+} // namespace qt

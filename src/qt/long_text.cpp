@@ -12,7 +12,7 @@
 #include <QStyleHints>
 #include <algorithm>
 
-namespace ui {
+namespace qt {
 namespace {
 
 // A repaint costs about a millisecond per 10,000 characters; past this the
@@ -144,4 +144,4 @@ void KeepLongTextsCheap(QLineEdit* field) {
     field->installEventFilter(new LongTextGuard(field));
 }
 
-} // namespace ui
+} // namespace qt

@@ -2,7 +2,7 @@
 
 class QLineEdit;
 
-namespace ui {
+namespace qt {
 
 // Qt's line edit lays out and draws its whole text on every repaint, and
 // copies a paste once per character when it does not fit. Here a field
@@ -11,4 +11,4 @@ namespace ui {
 // to the room left before Qt sees it. Short texts behave as Qt makes them.
 void KeepLongTextsCheap(QLineEdit* field);
 
-} // namespace ui
+} // namespace qt

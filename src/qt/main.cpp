@@ -1,5 +1,5 @@
 #include "qt/start_up.h"
 
 int main(int, char** argv) {
-    return app::RunQuillet(argv[0]);
+    return qt::RunQuillet(argv[0]);
 }

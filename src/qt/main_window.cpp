@@ -2,6 +2,7 @@
 
 #include "forms/grid.h"
 #include "qt/controls.h"
+#include "qt/fonts_and_icon.h"
 #include "qt/form_builder.h"
 #include "qt/help_window.h"
 #include "qt/kept_text.h"
@@ -12,29 +13,28 @@
 #include <QLineEdit>
 #include <QMenuBar>
 
-namespace ui {
+namespace qt {
 
 TPassword* Password = nullptr;
 
 TPassword::TPassword(QWidget* parent) : QMainWindow(parent) {
     Password = this;
     const forms::Form& form = forms::MainForm();
-    setWindowTitle(ToDisplay(form.caption));
-    setWindowIcon(MainIcon());
-    // A single fixed border with the system menu and a minimise box; no maximise box.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
-    setFont(DesignFont());
-
-    auto* background = new QWidget(this);
-    background->setObjectName(QString::fromStdString(form.name));
-    background->setFixedSize(form.clientWidth, form.clientHeight);
-    setCentralWidget(background);
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
-    controls_ = BuildControls(background, form);
-    menuBar()->setObjectName(QStringLiteral("MainMenu1"));
-    BuildMenus(menuBar(), form);
+    BuildFrame(this, form);
+    {
+        // Over before the bindings, whose load may report in the error box.
+        const DesignFontWhileBuilding designFont;
+        // The window keeps the design font once the desktop's is back.
+        setFont(DesignFont());
+        auto* background = new QWidget(this);
+        background->setObjectName(QString::fromStdString(form.name));
+        background->setFixedSize(form.clientWidth, form.clientHeight);
+        setCentralWidget(background);
+        layout()->setSizeConstraint(QLayout::SetFixedSize);
+        controls_ = BuildControls(background, form);
+        menuBar()->setObjectName(QStringLiteral("MainMenu1"));
+        BuildMenus(menuBar(), form);
+    }
     for (int row = store::kFirstRow; row <= store::kLastRow; ++row) {
         auto* password = findChild<QLineEdit*>(
             QString::fromStdString(forms::CellName(forms::Cell::Password, row)));
@@ -52,10 +52,7 @@ TPassword::~TPassword() {
 }
 
 void TPassword::showEvent(QShowEvent* event) {
-    if (!shownBefore_) {
-        shownBefore_ = true;
-        CentreOnScreen(this);
-    }
+    BeforeShowing(this, forms::MainForm(), event, shownBefore_);
     QMainWindow::showEvent(event);
 }
 
@@ -88,4 +85,4 @@ void TPassword::ShowHelpForm() {
     ShowHelp();
 }
 
-} // namespace ui
+} // namespace qt

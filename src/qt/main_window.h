@@ -5,7 +5,7 @@
 #include <QMainWindow>
 #include <vector>
 
-namespace ui {
+namespace qt {
 
 // The main window, built from forms::MainForm(). Its controls are the entry
 // table's only store: each cell reads and writes the control that shows it.
@@ -42,4 +42,4 @@ private:
 // Set once at start-up, before the window's layout is built.
 extern TPassword* Password;
 
-} // namespace ui
+} // namespace qt

@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <algorithm>
 
-namespace ui {
+namespace qt {
 namespace {
 
 // What MaskPasswordFields leaves in a field, or an emptied field: nothing
@@ -77,4 +77,4 @@ void GiveUpSelectionWhenHidden(QLineEdit* field) {
     }
 }
 
-} // namespace ui
+} // namespace qt

@@ -2,7 +2,7 @@
 
 class QLineEdit;
 
-namespace ui {
+namespace qt {
 
 // What `field` puts into the X primary selection (a word double-clicked, a
 // stretch dragged over) is given up once the field stops showing it: when
@@ -11,4 +11,4 @@ namespace ui {
 // is never touched. The end of the process gives up the rest (X does).
 void GiveUpSelectionWhenHidden(QLineEdit* field);
 
-} // namespace ui
+} // namespace qt

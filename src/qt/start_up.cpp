@@ -1,10 +1,10 @@
 #include "qt/start_up.h"
 
-#include "platform/guard.h"
+#include "forms/guard.h"
 #include "platform/text_file.h"
-#include "qt/controls.h"
 #include "qt/copied_password.h"
 #include "qt/error_box.h"
+#include "qt/fonts_and_icon.h"
 #include "qt/help_window.h"
 #include "qt/main_window.h"
 
@@ -16,18 +16,18 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-namespace app {
+namespace qt {
 namespace {
 
 // Hides every window, the most recent first, and ends with exit code 0.
 // Nothing is saved and nothing of the program runs on the way out.
 void EndNow() {
-    ui::ForgetCopiedPassword();
-    if (ui::Help != nullptr) {
-        ui::Help->hide();
+    qt::ForgetCopiedPassword();
+    if (qt::Help != nullptr) {
+        qt::Help->hide();
     }
-    if (ui::Password != nullptr) {
-        ui::Password->hide();
+    if (qt::Password != nullptr) {
+        qt::Password->hide();
     }
     std::fflush(nullptr);
     std::_Exit(0);
@@ -94,14 +94,14 @@ void HoldMessage(QtMsgType type, const QMessageLogContext&, const QString& messa
 } // namespace
 
 void InstallShell() {
-    platform::SetErrorReporter(ShowErrorBox);
-    platform::SetProcessEnder(EndNow);
+    forms::SetErrorReporter(ShowErrorBox);
+    forms::SetProcessEnder(EndNow);
 }
 
 void CreateWindows() {
-    auto* password = new ui::TPassword;
+    auto* password = new qt::TPassword;
     password->show();
-    new ui::THelp;
+    new qt::THelp;
 }
 
 int RunQuillet(const char* programName) {
@@ -125,14 +125,14 @@ int RunQuillet(const char* programName) {
     QApplication::setApplicationName(QStringLiteral("Quillet"));
     // The menu entry's id: Wayland shells match the window's app id to it.
     QApplication::setDesktopFileName(QStringLiteral("io.github.quillet.Quillet"));
-    ui::InstallFontSubstitutes();
-    QApplication::setWindowIcon(ui::MainIcon());
+    qt::InstallFontSubstitutes();
+    QApplication::setWindowIcon(qt::MainIcon());
     InstallShell();
     CreateWindows();
     QApplication::exec();
     // Before the toolkit hands the clipboard to a clipboard manager.
-    ui::ForgetCopiedPassword();
+    qt::ForgetCopiedPassword();
     return 0;
 }
 
-} // namespace app
+} // namespace qt

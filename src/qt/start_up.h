@@ -1,6 +1,6 @@
 #pragma once
 
-namespace app {
+namespace qt {
 
 // Plugs the error box and the ending of the process into the handlers' guard.
 void InstallShell();
@@ -13,4 +13,4 @@ void CreateWindows();
 // Every way out ends the process with exit code 0.
 int RunQuillet(const char* programName);
 
-} // namespace app
+} // namespace qt

@@ -1,5 +1,4 @@
-// What X11 window managers need to be told that Qt has no words for.
-#include "qt/controls.h"
+#include "qt/task_bar.h"
 
 #include <QGuiApplication>
 #include <QWidget>
@@ -8,7 +7,7 @@
 #include <memory>
 #include <xcb/xcb.h>
 
-namespace ui {
+namespace qt {
 namespace {
 
 struct FreeReply {
@@ -58,4 +57,4 @@ void KeepOffTaskBar(QWidget* window) {
     xcb_flush(connection);
 }
 
-} // namespace ui
+} // namespace qt

@@ -1,6 +1,6 @@
 #include "win32/form.h"
 
-#include "platform/guard.h"
+#include "forms/guard.h"
 #include "win32/controls.h"
 #include "win32/copied_password.h"
 #include "win32/dpi.h"
@@ -54,6 +54,22 @@ bool IsPushButton(HWND control) {
     return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON;
 }
 
+// A single fixed border with a caption, the system menu and a close box.
+DWORD FrameStyle(const forms::Frame& frame) {
+    DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
+    style |= frame.minimiseBox ? WS_MINIMIZEBOX : 0;
+    style |= frame.maximiseBox ? WS_MAXIMIZEBOX : 0;
+    return style;
+}
+
+// A window owned by another gets no task-bar entry unless it asks for one.
+DWORD FrameExStyle(const forms::Frame& frame) {
+    DWORD exStyle = WS_EX_CONTROLPARENT;
+    exStyle |= frame.staysOnTop ? WS_EX_TOPMOST : 0;
+    exStyle |= frame.taskBarEntry ? WS_EX_APPWINDOW : 0;
+    return exStyle;
+}
+
 } // namespace
 
 Form::~Form() {
@@ -69,13 +85,14 @@ Form::~Form() {
     }
 }
 
-bool Form::Create(const forms::Form& form, DWORD style, DWORD exStyle, HWND owner) {
+bool Form::Create(const forms::Form& form, HWND owner) {
     if (!RegisterFormClass(form.className.c_str(), &Form::Procedure)) {
         return false;
     }
     form_ = &form;
     HMENU menu = BuildMenus(form);
-    exStyle |= WS_EX_CONTROLPARENT;
+    const DWORD style = FrameStyle(form.frame);
+    const DWORD exStyle = FrameExStyle(form.frame);
     dpi_ = DpiOf(nullptr);
     SIZE frame = FrameSize(Scaled(form.clientWidth, dpi_), Scaled(form.clientHeight, dpi_), style,
                            menu != nullptr, exStyle, dpi_);
@@ -177,7 +194,7 @@ void Form::BindEvent(const std::string& target, forms::Event event, std::functio
     const int id = target == form_->name ? 0 : ControlId(target);
     assert(id != 0 || target == form_->name);
     if (event == forms::Event::Create) {
-        platform::RunGuarded(handler);
+        forms::RunGuarded(handler);
         return;
     }
     if (event == forms::Event::PointerMove && id != 0) {
@@ -189,7 +206,7 @@ void Form::BindEvent(const std::string& target, forms::Event event, std::functio
 void Form::Fire(int id, forms::Event event) {
     const auto [first, last] = handlers_.equal_range(std::pair{id, event});
     for (auto bound = first; bound != last; ++bound) {
-        platform::RunGuarded(bound->second);
+        forms::RunGuarded(bound->second);
     }
 }
 

@@ -41,23 +41,19 @@ public:
 
 protected:
     // Makes the window of `form`, hidden and owned by `owner`, with its
-    // controls and menus, scaled to the screen's DPI. False when the system
-    // refuses the class or the window.
-    bool Create(const forms::Form& form, DWORD style, DWORD exStyle, HWND owner);
+    // frame, controls and menus, scaled to the screen's DPI. False when the
+    // system refuses the class or the window.
+    bool Create(const forms::Form& form, HWND owner);
     virtual LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
-    // Binds every row of `bindings`; the creation handlers run last, once
-    // the others are bound, since the load's tick of the mask box clicks it.
+    // Binds every row of `bindings` (see forms::BindAll).
     template <typename Window>
     void Bind(Window& window, const std::vector<forms::Binding<Window>>& bindings) {
-        for (const bool creation : {false, true}) {
-            for (const forms::Binding<Window>& binding : bindings) {
-                if ((binding.event == forms::Event::Create) == creation) {
-                    BindEvent(binding.control, binding.event,
-                              [&window, &binding] { binding.handler(window, binding.row); });
-                }
-            }
-        }
+        forms::BindAll(
+            window, bindings,
+            [this](const std::string& control, forms::Event event, std::function<void()> handler) {
+                BindEvent(control, event, std::move(handler));
+            });
     }
     // Runs the handlers bound to `event` of the control `id`, each inside
     // the guard.

@@ -8,9 +8,7 @@ THelp* Help = nullptr;
 
 THelp::THelp() {
     Help = this;
-    if (Create(forms::HelpForm(),
-               WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX,
-               WS_EX_TOPMOST, ApplicationWindow())) {
+    if (Create(forms::HelpForm(), ApplicationWindow())) {
         Bind(static_cast<forms::FormWindow&>(*this), forms::HelpBindings());
     }
 }

@@ -1,7 +1,7 @@
 #include "win32/main_window.h"
 
 #include "forms/grid.h"
-#include "platform/guard.h"
+#include "forms/guard.h"
 #include "win32/application.h"
 #include "win32/controls.h"
 #include "win32/form_builder.h"
@@ -16,8 +16,7 @@ TPassword* Password = nullptr;
 
 TPassword::TPassword() {
     Password = this;
-    if (!Create(forms::MainForm(), WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
-                WS_EX_APPWINDOW, ApplicationWindow())) {
+    if (!Create(forms::MainForm(), ApplicationWindow())) {
         return;
     }
     for (int row = store::kFirstRow; row <= store::kLastRow; ++row) {
@@ -51,7 +50,7 @@ LRESULT TPassword::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_ENDSESSION:
         if (wParam != FALSE) {
-            platform::RunGuarded([] { platform::EndProcess(); });
+            forms::RunGuarded([] { forms::EndProcess(); });
         }
         return 0;
     default:

@@ -1,6 +1,6 @@
 #include "win32/start_up.h"
 
-#include "platform/guard.h"
+#include "forms/guard.h"
 #include "win32/copied_password.h"
 #include "win32/error_box.h"
 #include "win32/form.h"
@@ -30,8 +30,8 @@ void EndNow() {
 } // namespace
 
 void InstallShell() {
-    platform::SetErrorReporter(ShowErrorBox);
-    platform::SetProcessEnder(EndNow);
+    forms::SetErrorReporter(ShowErrorBox);
+    forms::SetProcessEnder(EndNow);
 }
 
 bool CreateWindows() {

@@ -1,4 +1,4 @@
-# shellcheck shell=bash
+# shellcheck shell=bash disable=SC2154 # file, expected and here are run.sh's
 # Sourced by run.sh: what a person notices on a desktop. The error box above
 # the help window, Alt keys, windows centred with their frames, one task-bar
 # entry, a start that fails, and what a screen reader reads.

@@ -1,4 +1,4 @@
-# shellcheck shell=bash
+# shellcheck shell=bash disable=SC2154 # file, before and expected are run.sh's
 # Sourced by run.sh: cases off the happy path, as a person meets them. They
 # use run.sh's constants and its file, before and expected paths.
 
@@ -113,7 +113,8 @@ case_copied_password_cleared() {
     sleep 0.5
     keys c
     wait_for "Password1's copy by its context menu" clipboard_is secret
-    local copied=$(now_us)
+    local copied
+    copied=$(now_us)
     local deadline=$((copied + 40 * 1000000))
     while clipboard_is secret; do
         require_running

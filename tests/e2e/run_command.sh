@@ -38,9 +38,9 @@ log "main window shown after $SECONDS s"
 # run.sh execs the program, so the command's process is the program. Its
 # argument list, unlike its exe link, stays readable for a user other than
 # root (the program makes itself undumpable).
-program=$(tr '\0' '\n' <"/proc/$QUILLET_PID/cmdline" | head -n 1)
-[[ $program == "$top/build/release/src/qt/quillet" ]] ||
-    fail "the run command runs $program, not the build it made"
+started=$(tr '\0' '\n' <"/proc/$QUILLET_PID/cmdline" | head -n 1)
+[[ $started == "$top/build/release/src/qt/quillet" ]] ||
+    fail "the run command runs $started, not the build it made"
 no_window Quillet DIALOG || fail "an error box came up at start"
 
 warnings=$(grep -Ei 'warning:|cmake warning' "$E2E_ROOT/quillet.out" "$E2E_ROOT/quillet.err" || true)

@@ -1,8 +1,9 @@
 #include "forms/commands.h"
 
+#include "forms/guard.h"
 #include "forms/password_mask.h"
-#include "platform/guard.h"
 #include "record_text.h"
+#include "row_names.h"
 #include "store/plain_entry_table.h"
 #include "store/record_file.h"
 #include "temp_dir.h"
@@ -41,9 +42,9 @@ private:
 class CommandsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::SetErrorReporter(
+        forms::SetErrorReporter(
             [this](const std::string& message) { log.push_back("report " + message); });
-        platform::SetProcessEnder([this] { log.push_back("end"); });
+        forms::SetProcessEnder([this] { log.push_back("end"); });
         table.onMaskFlagClick = [this] {
             log.push_back(std::string("click, row 1 shows ") + table.PasswordText(1) + ", slot 1 " +
                           table.PlainPassword(1));
@@ -51,10 +52,10 @@ protected:
         };
     }
     void TearDown() override {
-        platform::SetErrorReporter(nullptr);
-        platform::SetProcessEnder(nullptr);
+        forms::SetErrorReporter(nullptr);
+        forms::SetProcessEnder(nullptr);
     }
-    void Run(const std::function<void()>& handler) { platform::RunGuarded(handler); }
+    void Run(const std::function<void()>& handler) { forms::RunGuarded(handler); }
     void FillRows() {
         for (int row = 1; row <= 6; ++row) {
             const std::string n = std::to_string(row);
@@ -123,21 +124,28 @@ TEST_F(CommandsTest, FailedSaveAndExitReportsThenShowsTheWindowAgain) {
 // The save restores the plain passwords while the window is hidden; what
 // comes back after a failure shows them only as the mask allows, and the
 // slots keep them.
-TEST_F(CommandsTest, FailedSaveAndExitShowsThePasswordsOnlyAsTheMaskAllows) {
-    const struct {
-        const char* name;
-        bool masked;
-        std::function<void(store::PlainEntryTable&)> before;
-        const char* shown;
-    } cases[] = {
-        {"all hidden", true, [](store::PlainEntryTable&) {}, "** ** ** ** ** **"},
-        {"row 2 shown", true, [](store::PlainEntryTable& t) { forms::PasswordMouseMove(t, 2); },
-         "** ** ** ** ** **"},
-        // As with any save, the slot's password replaces what was typed.
-        {"row 3 typed into", true, [](store::PlainEntryTable& t) { t.SetPasswordText(3, "typed"); },
-         "** ** ** ** ** **"},
-        {"mask off", false, [](store::PlainEntryTable&) {}, "p1 p2 p3 p4 p5 p6"},
-    };
+struct FailedSaveRow {
+    const char* name;
+    bool masked;
+    std::function<void(store::PlainEntryTable&)> before;
+    const char* shown;
+};
+
+const FailedSaveRow kFailedSaveRows[] = {
+    {"AllHidden", true, [](store::PlainEntryTable&) {}, "** ** ** ** ** **"},
+    {"Row2Shown", true, [](store::PlainEntryTable& t) { forms::PasswordMouseMove(t, 2); },
+     "** ** ** ** ** **"},
+    // As with any save, the slot's password replaces what was typed.
+    {"Row3TypedInto", true, [](store::PlainEntryTable& t) { t.SetPasswordText(3, "typed"); },
+     "** ** ** ** ** **"},
+    {"MaskOff", false, [](store::PlainEntryTable&) {}, "p1 p2 p3 p4 p5 p6"},
+};
+
+class FailedSaveAndExit : public CommandsTest,
+                          public ::testing::WithParamInterface<FailedSaveRow> {};
+
+TEST_P(FailedSaveAndExit, ShowsThePasswordsOnlyAsTheMaskAllows) {
+    const FailedSaveRow& c = GetParam();
     std::filesystem::create_directory("Password.Txt");
     window.showing = [this] {
         std::string texts;
@@ -149,25 +157,25 @@ TEST_F(CommandsTest, FailedSaveAndExitShowsThePasswordsOnlyAsTheMaskAllows) {
         }
         return texts;
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Run([this] { forms::ClearAllFieldsButtonClick(table); });
-        FillRows();
-        Run([this, &c] { table.SetMaskFlag(c.masked); });
-        c.before(table);
-        log.clear();
-        Run([this] { forms::SaveandExitClick(table, window); });
-        ASSERT_EQ(log.size(), 3u);
-        EXPECT_EQ(log[2], std::string("show ") + c.shown);
-        EXPECT_EQ(table.MaskFlag(), c.masked);
-        // Nothing is lost: the untick puts every password back.
-        Run([this] { table.SetMaskFlag(false); });
-        for (int row = 1; row <= 6; ++row) {
-            const std::string n = std::to_string(row);
-            EXPECT_EQ(table.PasswordText(row), "p" + n) << "row " << n;
-        }
+    Run([this] { forms::ClearAllFieldsButtonClick(table); });
+    FillRows();
+    Run([this, &c] { table.SetMaskFlag(c.masked); });
+    c.before(table);
+    log.clear();
+    Run([this] { forms::SaveandExitClick(table, window); });
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[2], std::string("show ") + c.shown);
+    EXPECT_EQ(table.MaskFlag(), c.masked);
+    // Nothing is lost: the untick puts every password back.
+    Run([this] { table.SetMaskFlag(false); });
+    for (int row = 1; row <= 6; ++row) {
+        const std::string n = std::to_string(row);
+        EXPECT_EQ(table.PasswordText(row), "p" + n) << "row " << n;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, FailedSaveAndExit, ::testing::ValuesIn(kFailedSaveRows),
+                         RowName<FailedSaveRow>);
 
 TEST_F(CommandsTest, QuitHidesClosesAndEndsWithoutSaving) {
     WriteFileBytes("Password.Txt", store::DefaultRecordFile());

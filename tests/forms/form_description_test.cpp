@@ -1,8 +1,11 @@
 // The description of the two windows against the designed tables, row by
 // row: a caption, a place or a tab stop that drifts fails here, for both
 // builds at once.
+#include "form_rows.h"
 #include "forms/bindings.h"
+#include "forms/commands.h"
 #include "forms/form.h"
+#include "forms/password_mask.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -24,7 +27,8 @@ constexpr Font D = Font::Design;
 constexpr Font U = Font::Underlined;
 constexpr Font H = Font::Heading;
 constexpr int Fits = forms::kFitsText;
-constexpr int None = forms::kNoTabStop;
+// No place in the designed tab order.
+constexpr int None = -1;
 
 struct Row {
     Kind kind;
@@ -152,7 +156,6 @@ TEST_P(DesignedControl, MatchesTheDesign) {
     EXPECT_EQ(got->width, want.width);
     EXPECT_EQ(got->height, want.height);
     EXPECT_EQ(got->font, want.font);
-    EXPECT_EQ(got->tabOrder, want.tabOrder);
     EXPECT_EQ(got->parent, want.parent);
 }
 
@@ -161,8 +164,9 @@ INSTANTIATE_TEST_SUITE_P(Forms, DesignedControl, ::testing::ValuesIn(Cases()),
                              return param.param.form->className + "_" + param.param.row.name;
                          });
 
-// Nothing beyond the designed controls, and created in tab order, which is
-// the order both builds give the focus in.
+// Nothing beyond the designed controls, and those that take the focus
+// created in the designed tab order, which is the order both builds give
+// the focus in.
 TEST(FormDescription, HoldsTheDesignedControlsInTabOrder) {
     for (const auto& [form, rows] :
          {std::pair{&forms::MainForm(),
@@ -171,46 +175,81 @@ TEST(FormDescription, HoldsTheDesignedControlsInTabOrder) {
                     std::vector<Row>(std::begin(kHelpRows), std::end(kHelpRows))}}) {
         SCOPED_TRACE(form->className);
         std::set<std::string> designed;
+        std::map<int, std::string> designedTabOrder;
         for (const Row& row : rows) {
             designed.insert(row.name);
+            if (TakesFocus(row.kind)) {
+                EXPECT_NE(row.tabOrder, None) << row.name;
+                designedTabOrder.emplace(row.tabOrder, row.name);
+            }
         }
         std::set<std::string> described;
-        int lastTab = -1;
+        std::vector<std::string> focusOrder;
         for (const forms::Control& control : form->controls) {
             described.insert(control.name);
-            if (control.tabOrder != forms::kNoTabStop) {
-                EXPECT_EQ(control.tabOrder, lastTab + 1) << control.name;
-                lastTab = control.tabOrder;
+            if (TakesFocus(control.kind)) {
+                focusOrder.push_back(control.name);
             }
+        }
+        std::vector<std::string> wanted;
+        for (const auto& [tab, name] : designedTabOrder) {
+            wanted.push_back(name);
         }
         EXPECT_EQ(described, designed);
         EXPECT_EQ(described.size(), form->controls.size()) << "a name given twice";
+        EXPECT_EQ(focusOrder, wanted);
     }
 }
 
-// The windows themselves: class, name, caption, client size, border.
-TEST(FormDescription, Windows) {
-    const struct {
-        const forms::Form& form;
-        const char* className;
-        const char* name;
-        const char* caption;
-        int clientWidth, clientHeight;
-        bool maximiseBox, staysOnTop;
-    } rows[] = {
-        {forms::MainForm(), "TPassword", "Password", "Quillet", 534, 279, false, false},
-        {forms::HelpForm(), "THelp", "Help", "Help", 481, 248, true, true},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.className);
-        EXPECT_EQ(row.form.className, row.className);
-        EXPECT_EQ(row.form.name, row.name);
-        EXPECT_EQ(row.form.caption, row.caption);
-        EXPECT_EQ(row.form.clientWidth, row.clientWidth);
-        EXPECT_EQ(row.form.clientHeight, row.clientHeight);
-        EXPECT_EQ(row.form.maximiseBox, row.maximiseBox);
-        EXPECT_EQ(row.form.staysOnTop, row.staysOnTop);
-    }
+// The windows themselves: class, name, caption, client size, frame.
+struct WindowRow {
+    const forms::Form& (*form)();
+    const char* className;
+    const char* name;
+    const char* caption;
+    int clientWidth, clientHeight;
+    forms::Frame frame;
+};
+
+const WindowRow kWindows[] = {
+    {forms::MainForm,
+     "TPassword",
+     "Password",
+     "Quillet",
+     534,
+     279,
+     {.minimiseBox = true, .maximiseBox = false, .staysOnTop = false, .taskBarEntry = true}},
+    {forms::HelpForm,
+     "THelp",
+     "Help",
+     "Help",
+     481,
+     248,
+     {.minimiseBox = true, .maximiseBox = true, .staysOnTop = true, .taskBarEntry = false}},
+};
+
+class DesignedWindow : public ::testing::TestWithParam<WindowRow> {};
+
+TEST_P(DesignedWindow, MatchesTheDesign) {
+    const WindowRow& want = GetParam();
+    const forms::Form& got = want.form();
+    EXPECT_EQ(got.className, want.className);
+    EXPECT_EQ(got.name, want.name);
+    EXPECT_EQ(got.caption, want.caption);
+    EXPECT_EQ(got.clientWidth, want.clientWidth);
+    EXPECT_EQ(got.clientHeight, want.clientHeight);
+    EXPECT_EQ(got.frame.minimiseBox, want.frame.minimiseBox);
+    EXPECT_EQ(got.frame.maximiseBox, want.frame.maximiseBox);
+    EXPECT_EQ(got.frame.staysOnTop, want.frame.staysOnTop);
+    EXPECT_EQ(got.frame.taskBarEntry, want.frame.taskBarEntry);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, DesignedWindow, ::testing::ValuesIn(kWindows),
+                         [](const ::testing::TestParamInfo<WindowRow>& param) {
+                             return std::string(param.param.className);
+                         });
+
+TEST(FormDescription, HelpWindowHasNoMenus) {
     EXPECT_TRUE(forms::HelpForm().menus.empty());
 }
 
@@ -229,38 +268,66 @@ TEST(FormDescription, MainMenuWithItemsAndSeparator) {
 
 // Which handler answers which control and event; a handler of the row
 // family gets its row.
-TEST(FormDescription, BindingsAnswerTheDesignedControlsAndEvents) {
-    std::multimap<std::string, std::string> bound;
+template <typename Window> using Handler = void (*)(Window&, int);
+
+template <typename Window>
+std::multiset<std::string> Described(const std::vector<forms::Binding<Window>>& bindings,
+                                     const std::map<Handler<Window>, std::string>& names) {
     const char* events[] = {"creation", "click", "pointer move"};
-    for (const auto& binding : forms::MainBindings()) {
-        std::string what = events[static_cast<int>(binding.event)];
+    std::multiset<std::string> bound;
+    for (const auto& binding : bindings) {
+        const auto name = names.find(binding.handler);
+        std::string what = binding.control + " " + events[static_cast<int>(binding.event)];
         if (binding.row != 0) {
             what.append(" ").append(std::to_string(binding.row));
         }
-        bound.emplace(binding.control, what);
+        bound.insert(what + ": " + (name != names.end() ? name->second : "another handler"));
     }
-    const std::multimap<std::string, std::string> designed = {
-        {"Password", "creation"},
-        {"Password", "pointer move"},
-        {"Password1", "pointer move 1"},
-        {"Password2", "pointer move 2"},
-        {"Password3", "pointer move 3"},
-        {"Password4", "pointer move 4"},
-        {"Password5", "pointer move 5"},
-        {"Password6", "pointer move 6"},
-        {"Encrypt", "click"},
-        {"Save1", "click"},
-        {"SaveandExit", "click"},
-        {"QuitButton", "click"},
-        {"Exit1", "click"},
-        {"ClearAllFieldsButton", "click"},
-        {"HelpButton", "click"},
-        {"About1", "click"},
+    return bound;
+}
+
+TEST(FormDescription, MainBindingsAnswerTheDesignedControlsEventsAndHandlers) {
+    using forms::MainWindow;
+    using forms::On;
+    const std::map<Handler<MainWindow>, std::string> names = {
+        {On<forms::FormCreate, MainWindow>, "FormCreate"},
+        {On<forms::FormMouseMove, MainWindow>, "FormMouseMove"},
+        {On<forms::PasswordMouseMove, MainWindow>, "PasswordMouseMove"},
+        {On<forms::EncryptClick, MainWindow>, "EncryptClick"},
+        {On<forms::Save1Click, MainWindow>, "Save1Click"},
+        {On<forms::SaveandExitClick, MainWindow>, "SaveandExitClick"},
+        {On<forms::QuitButtonClick, MainWindow>, "QuitButtonClick"},
+        {On<forms::ClearAllFieldsButtonClick, MainWindow>, "ClearAllFieldsButtonClick"},
+        {On<forms::HelpButtonClick, MainWindow>, "HelpButtonClick"},
+        {On<forms::About1Click, MainWindow>, "About1Click"},
     };
-    EXPECT_EQ(bound, designed);
-    ASSERT_EQ(forms::HelpBindings().size(), 1u);
-    EXPECT_EQ(forms::HelpBindings()[0].control, "Button1");
-    EXPECT_EQ(forms::HelpBindings()[0].event, forms::Event::Click);
+    const std::multiset<std::string> designed = {
+        "Password creation: FormCreate",
+        "Password pointer move: FormMouseMove",
+        "Password1 pointer move 1: PasswordMouseMove",
+        "Password2 pointer move 2: PasswordMouseMove",
+        "Password3 pointer move 3: PasswordMouseMove",
+        "Password4 pointer move 4: PasswordMouseMove",
+        "Password5 pointer move 5: PasswordMouseMove",
+        "Password6 pointer move 6: PasswordMouseMove",
+        "Encrypt click: EncryptClick",
+        "Save1 click: Save1Click",
+        "SaveandExit click: SaveandExitClick",
+        "QuitButton click: QuitButtonClick",
+        "Exit1 click: QuitButtonClick",
+        "ClearAllFieldsButton click: ClearAllFieldsButtonClick",
+        "HelpButton click: HelpButtonClick",
+        "About1 click: About1Click",
+    };
+    EXPECT_EQ(Described(forms::MainBindings(), names), designed);
+}
+
+TEST(FormDescription, HelpBindingsAnswerTheDesignedControlsEventsAndHandlers) {
+    const std::map<Handler<forms::FormWindow>, std::string> names = {
+        {forms::On<forms::Button1Click, forms::FormWindow>, "Button1Click"},
+    };
+    EXPECT_EQ(Described(forms::HelpBindings(), names),
+              std::multiset<std::string>{"Button1 click: Button1Click"});
 }
 
 } // namespace

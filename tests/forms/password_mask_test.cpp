@@ -1,4 +1,5 @@
 #include "forms/password_mask.h"
+#include "row_names.h"
 #include "store/plain_entry_table.h"
 
 #include <gtest/gtest.h>
@@ -41,41 +42,47 @@ const std::vector<std::string> kMasked = {"***", "***", "***", "***", "***", "**
 
 // EncryptClick's three tests, in their order, for each state of the box and
 // of MaskFromFile (the whole text, case-sensitively).
-TEST(PasswordMask, EncryptClickTestsInOrder) {
-    const std::vector<std::string> kOld = {"old1", "old2", "old3", "old4", "old5", "old6"};
-    struct Case {
-        bool ticked;
-        std::string maskFromFile;
-        std::vector<std::string> passwords;
-        std::vector<std::string> slots;
-        std::string maskFromFileAfter;
-    };
-    const Case cases[] = {
-        {true, "False", kMasked, kPlain, "False"},
-        // Neither "True" nor "False": masks without capturing.
-        {true, "true", kMasked, kOld, "true"},
-        {true, "True", kPlain, kOld, "False"},
-        {false, "False", kOld, kOld, "False"},
-        {false, "FALSE", kOld, kOld, "FALSE"},
-        {false, "True", kPlain, kOld, "False"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message()
-                     << "ticked " << c.ticked << ", MaskFromFile " << c.maskFromFile);
-        MaskedTable table;
-        table.onMaskFlagClick = nullptr;
-        table.SetMaskFlag(c.ticked);
-        for (int row = 1; row <= 6; ++row) {
-            table.SetPlainPassword(row, "old" + std::to_string(row));
-        }
-        table.SetMaskFromFile(c.maskFromFile);
-        forms::EncryptClick(table);
-        EXPECT_EQ(table.Passwords(), c.passwords);
-        EXPECT_EQ(table.Slots(), c.slots);
-        EXPECT_EQ(table.MaskFromFile(), c.maskFromFileAfter);
-        EXPECT_EQ(table.MaskFlag(), c.ticked) << "the handler never changes the box";
+const std::vector<std::string> kOld = {"old1", "old2", "old3", "old4", "old5", "old6"};
+
+struct EncryptClickRow {
+    const char* name;
+    bool ticked;
+    std::string maskFromFile;
+    std::vector<std::string> passwords;
+    std::vector<std::string> slots;
+    std::string maskFromFileAfter;
+};
+
+const EncryptClickRow kEncryptClickRows[] = {
+    {"TickedFileFalse", true, "False", kMasked, kPlain, "False"},
+    // Neither "True" nor "False": masks without capturing.
+    {"TickedFileLowerCaseTrue", true, "true", kMasked, kOld, "true"},
+    {"TickedFileTrue", true, "True", kPlain, kOld, "False"},
+    {"UntickedFileFalse", false, "False", kOld, kOld, "False"},
+    {"UntickedFileUpperCaseFALSE", false, "FALSE", kOld, kOld, "FALSE"},
+    {"UntickedFileTrue", false, "True", kPlain, kOld, "False"},
+};
+
+class EncryptClick : public ::testing::TestWithParam<EncryptClickRow> {};
+
+TEST_P(EncryptClick, TestsInOrder) {
+    const EncryptClickRow& c = GetParam();
+    MaskedTable table;
+    table.onMaskFlagClick = nullptr;
+    table.SetMaskFlag(c.ticked);
+    for (int row = 1; row <= 6; ++row) {
+        table.SetPlainPassword(row, "old" + std::to_string(row));
     }
+    table.SetMaskFromFile(c.maskFromFile);
+    forms::EncryptClick(table);
+    EXPECT_EQ(table.Passwords(), c.passwords);
+    EXPECT_EQ(table.Slots(), c.slots);
+    EXPECT_EQ(table.MaskFromFile(), c.maskFromFileAfter);
+    EXPECT_EQ(table.MaskFlag(), c.ticked) << "the handler never changes the box";
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, EncryptClick, ::testing::ValuesIn(kEncryptClickRows),
+                         RowName<EncryptClickRow>);
 
 TEST(PasswordMask, TickUntickTickCapturesTheFieldsAsTheyStand) {
     MaskedTable table;

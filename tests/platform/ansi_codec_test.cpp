@@ -17,21 +17,29 @@ TEST(AnsiCodec, EveryByteRoundTrips) {
     EXPECT_EQ(Utf16ToAnsi(text), all);
 }
 
-TEST(AnsiCodec, KnownCharacters) {
-    const struct {
-        unsigned char byte;
-        char16_t character;
-    } cases[] = {
-        {0x41, u'A'},      {0x80, u'\u20AC'}, {0x81, u'\u0081'}, {0x8D, u'\u008D'},
-        {0x8F, u'\u008F'}, {0x90, u'\u0090'}, {0x9D, u'\u009D'}, {0x9F, u'\u0178'},
-        {0xA0, u'\u00A0'}, {0xE9, u'\u00E9'}, {0xFF, u'\u00FF'}, {0x99, u'\u2122'},
-    };
-    for (const auto& c : cases) {
-        const std::string byte(1, static_cast<char>(c.byte));
-        EXPECT_EQ(AnsiToUtf16(byte), std::u16string(1, c.character)) << int(c.byte);
-        EXPECT_EQ(Utf16ToAnsi(std::u16string(1, c.character)), byte) << int(c.byte);
-    }
+struct CharacterRow {
+    unsigned char byte;
+    char16_t character;
+};
+
+const CharacterRow kKnownCharacters[] = {
+    {0x41, u'A'},      {0x80, u'\u20AC'}, {0x81, u'\u0081'}, {0x8D, u'\u008D'},
+    {0x8F, u'\u008F'}, {0x90, u'\u0090'}, {0x9D, u'\u009D'}, {0x9F, u'\u0178'},
+    {0xA0, u'\u00A0'}, {0xE9, u'\u00E9'}, {0xFF, u'\u00FF'}, {0x99, u'\u2122'},
+};
+
+class AnsiCodecKnownCharacter : public ::testing::TestWithParam<CharacterRow> {};
+
+TEST_P(AnsiCodecKnownCharacter, MapsBothWays) {
+    const std::string byte(1, static_cast<char>(GetParam().byte));
+    EXPECT_EQ(AnsiToUtf16(byte), std::u16string(1, GetParam().character));
+    EXPECT_EQ(Utf16ToAnsi(std::u16string(1, GetParam().character)), byte);
 }
+
+INSTANTIATE_TEST_SUITE_P(Bytes, AnsiCodecKnownCharacter, ::testing::ValuesIn(kKnownCharacters),
+                         [](const ::testing::TestParamInfo<CharacterRow>& param) {
+                             return "Byte" + std::to_string(int{param.param.byte});
+                         });
 
 TEST(AnsiCodec, CharacterOutsideCodePageBecomesOneQuestionMark) {
     // Cyrillic, CJK, an emoji as a surrogate pair, and a lone surrogate.

@@ -1,8 +1,9 @@
 // The POSIX file layer off the happy path: what is no record file, what a
 // killed or limited save leaves, and links planted by others.
-#include "faulty_file_system.h"
+#include "faulty_file_system_posix.h"
 #include "platform/io_error.h"
 #include "platform/text_file.h"
+#include "row_names.h"
 #include "temp_dir.h"
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -63,49 +65,59 @@ int InChild(const std::function<void()>& body) {
 
 // --- what is no record file ----------------------------------------------
 
-TEST(NotARegularFile, RefusedAtTheLoadWithoutBlockingAndNeverReplaced) {
-    const struct {
-        const char* name;
-        std::function<bool()> make; // false: cannot be made here
-    } cases[] = {
-        {"FIFO",
-         [] {
-             return mkfifo("node", 0600) == 0;
-         }},
-        {"socket",
-         [] {
-             const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-             sockaddr_un address{};
-             address.sun_family = AF_UNIX;
-             std::strcpy(address.sun_path, "node");
-             return bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-         }},
-        // A node of its own, never a real /dev entry: the same numbers as
-        // /dev/zero, which reads without end.
-        {"character device",
-         [] {
-             return mknod("node", S_IFCHR | 0600, makedev(1, 5)) == 0;
-         }},
-    };
-    for (const auto& c : cases) {
-        for (const bool throughLink : {false, true}) {
-            TempWorkDir dir;
-            if (!c.make()) {
-                EXPECT_NE(geteuid(), 0u) << c.name << " could not be made as root";
-                continue;
-            }
-            const std::string path = throughLink ? "link" : "node";
-            if (throughLink) {
-                fs::create_symlink("node", "link");
-            }
-            const auto type = fs::symlink_status("node").type();
-            EXPECT_EQ(LoadCode(path), 5) << c.name << (throughLink ? " through a link" : "");
-            EXPECT_EQ(CodeOf([&] { platform::ReplaceTextFile(path, "new"); }), 5) << c.name;
-            EXPECT_EQ(fs::symlink_status("node").type(), type) << c.name << " was replaced";
-            EXPECT_EQ(dir.Listing(), throughLink ? "link node" : "node") << c.name;
-        }
+struct NodeRow {
+    const char* name;
+    std::function<bool()> make; // false: cannot be made here
+};
+
+const NodeRow kNodes[] = {
+    {"FIFO",
+     [] {
+         return mkfifo("node", 0600) == 0;
+     }},
+    {"Socket",
+     [] {
+         const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         std::strcpy(address.sun_path, "node");
+         return bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+     }},
+    // A node of its own, never a real /dev entry: the same numbers as
+    // /dev/zero, which reads without end.
+    {"CharacterDevice",
+     [] {
+         return mknod("node", S_IFCHR | 0600, makedev(1, 5)) == 0;
+     }},
+};
+
+// Each node by its own name and through a link.
+class NotARegularFile : public ::testing::TestWithParam<std::tuple<NodeRow, bool>> {};
+
+TEST_P(NotARegularFile, RefusedAtTheLoadWithoutBlockingAndNeverReplaced) {
+    const auto& [node, throughLink] = GetParam();
+    TempWorkDir dir;
+    if (!node.make()) {
+        EXPECT_NE(geteuid(), 0u) << "could not be made as root";
+        GTEST_SKIP() << "cannot be made here";
     }
+    const std::string path = throughLink ? "link" : "node";
+    if (throughLink) {
+        fs::create_symlink("node", "link");
+    }
+    const auto type = fs::symlink_status("node").type();
+    EXPECT_EQ(LoadCode(path), 5);
+    EXPECT_EQ(CodeOf([&] { platform::ReplaceTextFile(path, "new"); }), 5);
+    EXPECT_EQ(fs::symlink_status("node").type(), type) << "was replaced";
+    EXPECT_EQ(dir.Listing(), throughLink ? "link node" : "node");
 }
+
+INSTANTIATE_TEST_SUITE_P(Nodes, NotARegularFile,
+                         ::testing::Combine(::testing::ValuesIn(kNodes), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<NodeRow, bool>>& param) {
+                             return std::string(std::get<0>(param.param).name) +
+                                    (std::get<1>(param.param) ? "_ThroughALink" : "");
+                         });
 
 // --- temporary files -----------------------------------------------------
 
@@ -430,50 +442,57 @@ TEST(Temporaries, WithoutLinksForNamelessFilesTheNamedOneIsUsed) {
 
 // --- symlinks in sticky world-writable directories -----------------------
 
-TEST(StickyDirectory, ALinkIsFollowedOnlyWhenOursOrTheDirectorysOwners) {
+struct StickyLinkRow {
+    const char* name;
+    mode_t directoryMode;
+    uid_t directoryOwner;
+    uid_t linkOwner;
+    bool followed;
+};
+
+const StickyLinkRow kStickyLinks[] = {
+    {"OurLinkInTmpLike", 01777, 0, 0, true},
+    {"AnotherUsersLinkInTmpLike", 01777, 0, kOtherUser, false},
+    {"TheDirectoryOwnersLink", 01777, kOtherUser, kOtherUser, true},
+    {"AThirdUsersLink", 01777, kOtherUser, kThirdUser, false},
+    {"NotSticky", 0777, 0, kOtherUser, true},
+    {"StickyWritableByItsOwnerAlone", 01755, 0, kOtherUser, true},
+    // A group's shared folder: a member's link is no more trusted.
+    {"AGroupMembersLinkInTheGroupsStickyFolder", 01770, 0, kOtherUser, false},
+    {"TheGroupFolderOwnersLink", 01770, kOtherUser, kOtherUser, true},
+    {"AGroupMembersLinkInAGroupFolderNotSticky", 0770, 0, kOtherUser, true},
+};
+
+class StickyDirectoryLink : public ::testing::TestWithParam<StickyLinkRow> {};
+
+TEST_P(StickyDirectoryLink, IsFollowedOnlyWhenOursOrTheDirectorysOwners) {
     if (geteuid() != 0) {
         GTEST_SKIP() << "links owned by other users need root";
     }
-    const struct {
-        const char* name;
-        mode_t directoryMode;
-        uid_t directoryOwner;
-        uid_t linkOwner;
-        bool followed;
-    } cases[] = {
-        {"our link in /tmp-like", 01777, 0, 0, true},
-        {"another user's link in /tmp-like", 01777, 0, kOtherUser, false},
-        {"the directory owner's link", 01777, kOtherUser, kOtherUser, true},
-        {"a third user's link", 01777, kOtherUser, kThirdUser, false},
-        {"not sticky", 0777, 0, kOtherUser, true},
-        {"sticky, writable by its owner alone", 01755, 0, kOtherUser, true},
-        // A group's shared folder: a member's link is no more trusted.
-        {"a group member's link in the group's sticky folder", 01770, 0, kOtherUser, false},
-        {"the group folder owner's link", 01770, kOtherUser, kOtherUser, true},
-        {"a group member's link in a group folder that is not sticky", 0770, 0, kOtherUser, true},
-    };
-    for (const auto& c : cases) {
-        TempWorkDir dir;
-        WriteFileBytes("victim", "root's own");
-        fs::create_directory("shared");
-        ASSERT_EQ(chown("shared", c.directoryOwner, kOtherUser), 0);
-        ASSERT_EQ(chmod("shared", c.directoryMode), 0);
-        fs::create_symlink("../victim", "shared/file");
-        ASSERT_EQ(lchown("shared/file", c.linkOwner, 0), 0);
-        if (c.followed) {
-            EXPECT_EQ(LoadCode("shared/file"), 0) << c.name;
-            platform::ReplaceTextFile("shared/file", "new");
-            EXPECT_EQ(ReadFileBytes("victim"), "new") << c.name;
-        } else {
-            EXPECT_EQ(LoadCode("shared/file"), 5) << c.name;
-            EXPECT_EQ(CodeOf([] { platform::ReplaceTextFile("shared/file", "new"); }), 5) << c.name;
-            EXPECT_EQ(CodeOf([] { platform::CreateTextFile("shared/file", "new"); }), 5) << c.name;
-            EXPECT_EQ(ReadFileBytes("victim"), "root's own") << c.name;
-        }
-        EXPECT_TRUE(fs::is_symlink("shared/file")) << c.name;
-        EXPECT_EQ(dir.Listing(), "shared victim") << c.name;
+    const StickyLinkRow& c = GetParam();
+    TempWorkDir dir;
+    WriteFileBytes("victim", "root's own");
+    fs::create_directory("shared");
+    ASSERT_EQ(chown("shared", c.directoryOwner, kOtherUser), 0);
+    ASSERT_EQ(chmod("shared", c.directoryMode), 0);
+    fs::create_symlink("../victim", "shared/file");
+    ASSERT_EQ(lchown("shared/file", c.linkOwner, 0), 0);
+    if (c.followed) {
+        EXPECT_EQ(LoadCode("shared/file"), 0);
+        platform::ReplaceTextFile("shared/file", "new");
+        EXPECT_EQ(ReadFileBytes("victim"), "new");
+    } else {
+        EXPECT_EQ(LoadCode("shared/file"), 5);
+        EXPECT_EQ(CodeOf([] { platform::ReplaceTextFile("shared/file", "new"); }), 5);
+        EXPECT_EQ(CodeOf([] { platform::CreateTextFile("shared/file", "new"); }), 5);
+        EXPECT_EQ(ReadFileBytes("victim"), "root's own");
     }
+    EXPECT_TRUE(fs::is_symlink("shared/file"));
+    EXPECT_EQ(dir.Listing(), "shared victim");
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, StickyDirectoryLink, ::testing::ValuesIn(kStickyLinks),
+                         RowName<StickyLinkRow>);
 
 // --- regular files in sticky world-writable directories -------------------
 
@@ -493,46 +512,56 @@ std::string NamesIn(const std::string& directory) {
 // A file that another user left in /tmp-like directories is not ours: it
 // neither feeds a load nor receives a save, and no copy of it is kept.
 // Through the seam, with the owners that it reports.
-TEST(StickyDirectory, AFileIsUsedOnlyWhenOursOrTheDirectorysOwners) {
-    const uid_t self = geteuid();
-    const struct {
-        const char* name;
-        mode_t directoryMode;
-        uid_t directoryOwner;
-        uid_t fileOwner;
-        bool used;
-    } cases[] = {
-        {"another user's file in /tmp-like", 01777, self, kOtherUser, false},
-        {"a third user's file", 01777, kOtherUser, kThirdUser, false},
-        {"the directory owner's file", 01777, kOtherUser, kOtherUser, true},
-        {"our file in another's directory", 01777, kOtherUser, self, true},
-        {"not sticky", 0777, self, kOtherUser, true},
-        {"sticky, writable by its owner alone", 01755, self, kOtherUser, true},
-        {"a group member's file in the group's sticky folder", 01770, self, kOtherUser, false},
-        {"sticky, writable by its group alone", 01730, kOtherUser, kThirdUser, false},
-        {"the group folder owner's file", 01770, kOtherUser, kOtherUser, true},
+// Owners: kSelf stands for this process's user.
+constexpr uid_t kSelf = static_cast<uid_t>(-2);
+
+struct StickyFileRow {
+    const char* name;
+    mode_t directoryMode;
+    uid_t directoryOwner;
+    uid_t fileOwner;
+    bool used;
+};
+
+const StickyFileRow kStickyFiles[] = {
+    {"AnotherUsersFileInTmpLike", 01777, kSelf, kOtherUser, false},
+    {"AThirdUsersFile", 01777, kOtherUser, kThirdUser, false},
+    {"TheDirectoryOwnersFile", 01777, kOtherUser, kOtherUser, true},
+    {"OurFileInAnothersDirectory", 01777, kOtherUser, kSelf, true},
+    {"NotSticky", 0777, kSelf, kOtherUser, true},
+    {"StickyWritableByItsOwnerAlone", 01755, kSelf, kOtherUser, true},
+    {"AGroupMembersFileInTheGroupsStickyFolder", 01770, kSelf, kOtherUser, false},
+    {"StickyWritableByItsGroupAlone", 01730, kOtherUser, kThirdUser, false},
+    {"TheGroupFolderOwnersFile", 01770, kOtherUser, kOtherUser, true},
+};
+
+class StickyDirectoryFile : public ::testing::TestWithParam<StickyFileRow> {};
+
+TEST_P(StickyDirectoryFile, IsUsedOnlyWhenOursOrTheDirectorysOwners) {
+    const StickyFileRow& c = GetParam();
+    const auto owner = [](uid_t uid) {
+        return uid == kSelf ? geteuid() : uid;
     };
-    for (const auto& c : cases) {
-        TempWorkDir dir;
-        fs::create_directory("shared");
-        WriteFileBytes("shared/file", "theirs");
-        ASSERT_EQ(chmod("shared", c.directoryMode), 0);
-        FaultyFileSystem faulty;
-        faulty.editStatus = [&](struct stat* info) {
-            info->st_uid = S_ISDIR(info->st_mode) ? c.directoryOwner : c.fileOwner;
-        };
-        platform::ScopedFileSystem scope(faulty);
-        const int expected = c.used ? 0 : 5;
-        EXPECT_EQ(LoadCode("shared/file"), expected) << c.name;
-        EXPECT_EQ(CodeOf([] { platform::KeepOldFile("shared/file", ".kept"); }), expected)
-            << c.name;
-        EXPECT_EQ(CodeOf([] { platform::ReplaceTextFile("shared/file", "ours"); }), expected)
-            << c.name;
-        EXPECT_EQ(ReadFileBytes("shared/file"), c.used ? "ours" : "theirs") << c.name;
-        ASSERT_EQ(chmod("shared", 0700), 0);
-        EXPECT_EQ(NamesIn("shared"), c.used ? "file file.kept" : "file") << c.name;
-    }
+    TempWorkDir dir;
+    fs::create_directory("shared");
+    WriteFileBytes("shared/file", "theirs");
+    ASSERT_EQ(chmod("shared", c.directoryMode), 0);
+    FaultyFileSystem faulty;
+    faulty.editStatus = [&](struct stat* info) {
+        info->st_uid = owner(S_ISDIR(info->st_mode) ? c.directoryOwner : c.fileOwner);
+    };
+    platform::ScopedFileSystem scope(faulty);
+    const int expected = c.used ? 0 : 5;
+    EXPECT_EQ(LoadCode("shared/file"), expected);
+    EXPECT_EQ(CodeOf([] { platform::KeepOldFile("shared/file", ".kept"); }), expected);
+    EXPECT_EQ(CodeOf([] { platform::ReplaceTextFile("shared/file", "ours"); }), expected);
+    EXPECT_EQ(ReadFileBytes("shared/file"), c.used ? "ours" : "theirs");
+    ASSERT_EQ(chmod("shared", 0700), 0);
+    EXPECT_EQ(NamesIn("shared"), c.used ? "file file.kept" : "file");
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, StickyDirectoryFile, ::testing::ValuesIn(kStickyFiles),
+                         RowName<StickyFileRow>);
 
 // The same on the real file system as root, the user whom a planted file
 // would serve best: refused in /tmp-like folders and in a group's sticky

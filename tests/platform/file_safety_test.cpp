@@ -3,6 +3,7 @@
 #include "file_faults.h"
 #include "platform/io_error.h"
 #include "platform/text_file.h"
+#include "row_names.h"
 #include "temp_dir.h"
 
 #include <filesystem>
@@ -44,35 +45,41 @@ TEST(SizeBound, AFileAtTheLimitLoadsAndOneByteMoreIsRefusedBeforeAnyRead) {
     EXPECT_EQ(platform::IoErrorMessage(platform::kFileTooLargeCode), "I/O error 223");
 }
 
-TEST(SizeBound, AFileThatGrowsWhileReadIsCutOffAtTheLimit) {
-    const struct {
-        const char* name;
-        size_t growth; // bytes appended before every read
-        int code;
-    } cases[] = {
-        {"grows a little", 1000, 0},
-        {"grows without end", 1 << 20, platform::kFileTooLargeCode},
-    };
-    for (const auto& c : cases) {
-        TempWorkDir dir;
-        WriteFileBytes("f", "start");
-        ScopedFileFaults faults;
-        const std::string more(c.growth, 'g');
-        int appended = 0;
-        faults.BeforeEachRead([&] {
-            if (appended < 4096) {
-                ++appended;
-                std::ofstream("f", std::ios::binary | std::ios::app) << more;
-                if (c.growth < 4096) {
-                    appended = 4096;
-                }
+struct GrowthRow {
+    const char* name;
+    size_t growth; // bytes appended before every read
+    int code;
+};
+
+const GrowthRow kGrowths[] = {
+    {"GrowsALittle", 1000, 0},
+    {"GrowsWithoutEnd", 1 << 20, platform::kFileTooLargeCode},
+};
+
+class SizeBoundGrowing : public ::testing::TestWithParam<GrowthRow> {};
+
+TEST_P(SizeBoundGrowing, AFileThatGrowsWhileReadIsCutOffAtTheLimit) {
+    const GrowthRow& c = GetParam();
+    TempWorkDir dir;
+    WriteFileBytes("f", "start");
+    ScopedFileFaults faults;
+    const std::string more(c.growth, 'g');
+    int appended = 0;
+    faults.BeforeEachRead([&] {
+        if (appended < 4096) {
+            ++appended;
+            std::ofstream("f", std::ios::binary | std::ios::app) << more;
+            if (c.growth < 4096) {
+                appended = 4096;
             }
-        });
-        EXPECT_EQ(LoadCode("f"), c.code) << c.name;
-        // Reads stop once the bound is passed: 16 of 1 MiB, not 4096.
-        EXPECT_LE(faults.Reads(), 40) << c.name;
-    }
+        }
+    });
+    EXPECT_EQ(LoadCode("f"), c.code);
+    // Reads stop once the bound is passed: 16 of 1 MiB, not 4096.
+    EXPECT_LE(faults.Reads(), 40);
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, SizeBoundGrowing, ::testing::ValuesIn(kGrowths), RowName<GrowthRow>);
 
 TEST(KeepOldFile, KeepsItUnderAFreshNameNeverReplacingAnEarlierOne) {
     TempWorkDir dir;

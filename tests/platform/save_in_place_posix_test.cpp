@@ -2,7 +2,7 @@
 // beside the target, or the rename over it) while the file itself may be
 // written: the file is rewritten in place. Through the seam, and on the real
 // file system as a plain user (root passes every permission check).
-#include "faulty_file_system.h"
+#include "faulty_file_system_posix.h"
 #include "plain_user_posix.h"
 #include "platform/io_error.h"
 #include "platform/text_file.h"

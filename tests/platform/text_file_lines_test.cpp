@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <tuple>
 #include <vector>
 
 // The line rules, the same on every system.
@@ -23,38 +24,52 @@ std::vector<std::string> ReadLines(const std::string& bytes, int count, size_t r
     return lines;
 }
 
-TEST(TextFileReader, LineRules) {
-    using Lines = std::vector<std::string>;
-    const struct {
-        const char* name;
-        std::string bytes;
-        Lines lines;
-    } cases[] = {
-        {"CR LF", "a\r\nb\r\n", {"a", "b", "", ""}},
-        {"lone CR", "a\rb\r", {"a", "b", "", ""}},
-        {"lone LF is a byte", "a\nb\n", {"a\nb\n", "", "", ""}},
-        {"LF CR", "a\n\rb", {"a\n", "b", "", ""}},
-        {"CR CR LF", "a\r\r\nb", {"a", "", "b", ""}},
-        {"no final line end", "a\r\nb", {"a", "b", "", ""}},
-        {"Ctrl-Z ends content",
-         std::string("a\r\nb\x1A"
-                     "c\r\nd\r\n"),
-         {"a", "b", "", ""}},
-        {"Ctrl-Z at start",
-         std::string("\x1A"
-                     "a\r\n"),
-         {"", "", "", ""}},
-        {"empty file", "", {"", "", "", ""}},
-        {"NUL is a byte", std::string("a\0b\r\n", 5), {std::string("a\0b", 3), "", "", ""}},
-    };
-    // Reads of one byte and of two make every line end and Ctrl-Z straddle
-    // a block boundary.
-    for (const size_t limit : {size_t{0}, size_t{1}, size_t{2}}) {
-        for (const auto& c : cases) {
-            EXPECT_EQ(ReadLines(c.bytes, 4, limit), c.lines) << c.name << ", reads of " << limit;
-        }
-    }
+using Lines = std::vector<std::string>;
+
+struct LineRulesRow {
+    const char* name;
+    std::string bytes;
+    Lines lines;
+};
+
+const LineRulesRow kLineRules[] = {
+    {"CRLF", "a\r\nb\r\n", {"a", "b", "", ""}},
+    {"LoneCR", "a\rb\r", {"a", "b", "", ""}},
+    {"LoneLFIsAByte", "a\nb\n", {"a\nb\n", "", "", ""}},
+    {"LFCR", "a\n\rb", {"a\n", "b", "", ""}},
+    {"CRCRLF", "a\r\r\nb", {"a", "", "b", ""}},
+    {"NoFinalLineEnd", "a\r\nb", {"a", "b", "", ""}},
+    {"CtrlZEndsContent",
+     std::string("a\r\nb\x1A"
+                 "c\r\nd\r\n"),
+     {"a", "b", "", ""}},
+    {"CtrlZAtStart",
+     std::string("\x1A"
+                 "a\r\n"),
+     {"", "", "", ""}},
+    {"EmptyFile", "", {"", "", "", ""}},
+    {"NULIsAByte", std::string("a\0b\r\n", 5), {std::string("a\0b", 3), "", "", ""}},
+};
+
+// Each row read whole, and in reads of one byte and of two, which make every
+// line end and Ctrl-Z straddle a block boundary.
+class TextFileReaderLineRules : public ::testing::TestWithParam<std::tuple<LineRulesRow, size_t>> {
+};
+
+TEST_P(TextFileReaderLineRules, Hold) {
+    const auto& [row, limit] = GetParam();
+    EXPECT_EQ(ReadLines(row.bytes, 4, limit), row.lines);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, TextFileReaderLineRules,
+    ::testing::Combine(::testing::ValuesIn(kLineRules),
+                       ::testing::Values(size_t{0}, size_t{1}, size_t{2})),
+    [](const ::testing::TestParamInfo<std::tuple<LineRulesRow, size_t>>& param) {
+        const size_t limit = std::get<1>(param.param);
+        return std::string(std::get<0>(param.param).name) +
+               (limit == 0 ? std::string("_WholeReads") : "_ReadsOf" + std::to_string(limit));
+    });
 
 TEST(TextFileReader, LongLinesStayWhole) {
     const std::string longText(200000, 'x');

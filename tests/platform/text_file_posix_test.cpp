@@ -1,4 +1,4 @@
-#include "faulty_file_system.h"
+#include "faulty_file_system_posix.h"
 #include "platform/io_error.h"
 #include "platform/text_file.h"
 #include "temp_dir.h"

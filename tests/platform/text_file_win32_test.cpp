@@ -3,6 +3,7 @@
 #include "platform/io_error.h"
 #include "platform/owner_only_win32.h"
 #include "platform/text_file.h"
+#include "row_names.h"
 #include "temp_dir.h"
 
 #include <cstdlib>
@@ -68,45 +69,52 @@ std::string DaclText(const std::string& path) {
 
 // --- the seam ------------------------------------------------------------
 
-TEST(TextFileReaderWin32, FailedStepRaisesTheSystemsCode) {
-    const struct {
-        const char* name;
-        Step step;
-        int nth;
-        DWORD code;
-    } cases[] = {
-        {"open, held by another program", Step::Open, 1, ERROR_SHARING_VIOLATION},
-        {"open, no handles", Step::Open, 1, ERROR_TOO_MANY_OPEN_FILES},
-        {"type, examined", Step::Type, 1, ERROR_INVALID_HANDLE},
-        {"open for reading", Step::Open, 2, ERROR_SHARING_VIOLATION},
-        {"type, opened", Step::Type, 2, ERROR_INVALID_HANDLE},
-        {"size", Step::Size, 1, ERROR_INVALID_FUNCTION},
-        {"first read", Step::Read, 1, ERROR_READ_FAULT},
-        {"second read", Step::Read, 2, ERROR_LOCK_VIOLATION},
-        // Close 1 lets go of the examining handle, which read nothing.
-        {"close", Step::Close, 2, ERROR_INVALID_HANDLE},
-    };
-    for (const auto& c : cases) {
-        TempWorkDir dir;
-        WriteFileBytes("f", "a\r\nb\r\n");
-        FaultyWin32FileSystem faulty;
-        faulty.readLimit = 3;
-        faulty.FailAt(c.step, c.nth, c.code);
-        platform::ScopedWin32FileSystem scope(faulty);
-        try {
-            platform::TextFileReader reader;
-            if (reader.OpenExisting("f")) {
-                reader.ReadLine();
-                reader.ReadLine();
-                reader.Close();
-            }
-            ADD_FAILURE() << c.name << ": no error";
-        } catch (const platform::IoError& e) {
-            EXPECT_EQ(e.Code(), static_cast<int>(c.code)) << c.name;
+struct ReadFailureRow {
+    const char* name;
+    Step step;
+    int nth;
+    DWORD code;
+};
+
+const ReadFailureRow kReadFailures[] = {
+    {"OpenHeldByAnotherProgram", Step::Open, 1, ERROR_SHARING_VIOLATION},
+    {"OpenNoHandles", Step::Open, 1, ERROR_TOO_MANY_OPEN_FILES},
+    {"TypeExamined", Step::Type, 1, ERROR_INVALID_HANDLE},
+    {"OpenForReading", Step::Open, 2, ERROR_SHARING_VIOLATION},
+    {"TypeOpened", Step::Type, 2, ERROR_INVALID_HANDLE},
+    {"Size", Step::Size, 1, ERROR_INVALID_FUNCTION},
+    {"FirstRead", Step::Read, 1, ERROR_READ_FAULT},
+    {"SecondRead", Step::Read, 2, ERROR_LOCK_VIOLATION},
+    // Close 1 lets go of the examining handle, which read nothing.
+    {"Close", Step::Close, 2, ERROR_INVALID_HANDLE},
+};
+
+class TextFileReaderWin32Failure : public ::testing::TestWithParam<ReadFailureRow> {};
+
+TEST_P(TextFileReaderWin32Failure, RaisesTheSystemsCode) {
+    const ReadFailureRow& c = GetParam();
+    TempWorkDir dir;
+    WriteFileBytes("f", "a\r\nb\r\n");
+    FaultyWin32FileSystem faulty;
+    faulty.readLimit = 3;
+    faulty.FailAt(c.step, c.nth, c.code);
+    platform::ScopedWin32FileSystem scope(faulty);
+    try {
+        platform::TextFileReader reader;
+        if (reader.OpenExisting("f")) {
+            reader.ReadLine();
+            reader.ReadLine();
+            reader.Close();
         }
-        EXPECT_EQ(faulty.OpenHandles(), 0) << c.name << ": every handle let go";
+        ADD_FAILURE() << "no error";
+    } catch (const platform::IoError& e) {
+        EXPECT_EQ(e.Code(), static_cast<int>(c.code));
     }
+    EXPECT_EQ(faulty.OpenHandles(), 0) << "every handle let go";
 }
+
+INSTANTIATE_TEST_SUITE_P(Steps, TextFileReaderWin32Failure, ::testing::ValuesIn(kReadFailures),
+                         RowName<ReadFailureRow>);
 
 struct SaveFailure {
     Step step;

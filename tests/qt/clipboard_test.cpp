@@ -3,7 +3,7 @@
 #include "forms/copied_password.h"
 #include "qt/copied_password.h"
 #include "record_text.h"
-#include "window_fixture.h"
+#include "window_fixture_qt.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -76,7 +76,7 @@ protected:
         forms::SetCopiedPasswordLifetimeForTests(kShort);
     }
     void TearDown() override {
-        ui::ForgetCopiedPassword();
+        qt::ForgetCopiedPassword();
         QApplication::clipboard()->clear();
         forms::SetCopiedPasswordLifetimeForTests(forms::kCopiedPasswordLifetime);
         WindowFixture::TearDown();
@@ -126,7 +126,7 @@ TEST_P(CopiedPasswordTest, LeavesTheClipboardOnlyWhileItIsOurs) {
         // The end comes long before the delay.
         forms::SetCopiedPasswordLifetimeForTests(std::chrono::hours(1));
         CopyFrom(Find<QLineEdit>(c.field), c.keys);
-        ui::ForgetCopiedPassword();
+        qt::ForgetCopiedPassword();
         break;
     }
     if (c.after != LifetimeCase::End) {

@@ -1,8 +1,9 @@
 // What a person meets on a desktop beyond the layout: keys with Alt, what a
 // screen reader reads, and colours that read under any theme.
 #include "qt/controls.h"
+#include "qt/fonts_and_icon.h"
 #include "record_text.h"
-#include "window_fixture.h"
+#include "window_fixture_qt.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -25,6 +26,7 @@ protected:
     }
     // The help window reuses some of the main window's names (Image1, Label1...).
     template <typename T = QWidget> T* InHelp(const char* name) {
+        HelpWindow().BuildControlsOnce();
         T* found = HelpWindow().findChild<T*>(QString::fromLatin1(name));
         EXPECT_NE(found, nullptr) << "no help control named " << name;
         return found;
@@ -207,6 +209,7 @@ TEST_F(DesktopTest, EveryTextReadsUnderTheDefaultAndADarkPalette) {
         SetUp();
         QApplication::setPalette(p.palette);
         Start();
+        HelpWindow().BuildControlsOnce();
         const QColor systemText = p.palette.color(QPalette::WindowText);
         for (QWidget* window :
              {static_cast<QWidget*>(&Main()), static_cast<QWidget*>(&HelpWindow())}) {
@@ -222,7 +225,7 @@ TEST_F(DesktopTest, EveryTextReadsUnderTheDefaultAndADarkPalette) {
                 EXPECT_EQ(text, heading || onPanel ? QColor(Qt::black) : systemText)
                     << label->objectName().toStdString();
                 if (heading) {
-                    EXPECT_EQ(Ground(label), ui::HeadingGround());
+                    EXPECT_EQ(Ground(label), qt::HeadingGround());
                 }
             }
         }
@@ -230,7 +233,7 @@ TEST_F(DesktopTest, EveryTextReadsUnderTheDefaultAndADarkPalette) {
         QLabel* heading = Find<QLabel>("Label1");
         const QImage main = Main().grab().toImage();
         const QPoint under = heading->mapTo(&Main(), QPoint(0, heading->height() - 1));
-        EXPECT_EQ(main.pixelColor(under), ui::HeadingGround());
+        EXPECT_EQ(main.pixelColor(under), qt::HeadingGround());
         const QImage help = HelpWindow().grab().toImage();
         EXPECT_EQ(help.pixelColor(8 + 2 + 455, 48 + 2 + 40), QColor(Qt::white));
         EXPECT_EQ(help.pixelColor(476, 4), p.palette.color(QPalette::Window)) << "system face";

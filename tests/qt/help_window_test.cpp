@@ -1,4 +1,4 @@
-#include "window_fixture.h"
+#include "window_fixture_qt.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,6 +21,7 @@ protected:
     // The main window reuses some of these names (Image1, Label1...): look
     // only in the help window.
     template <typename T = QWidget> T* Control(const char* name) {
+        HelpWindow().BuildControlsOnce();
         T* found = HelpWindow().findChild<T*>(QString::fromLatin1(name));
         EXPECT_NE(found, nullptr) << "no help control named " << name;
         return found;
@@ -52,15 +53,27 @@ protected:
     int HelpWindowsAlive() const {
         const auto windows = QApplication::topLevelWidgets();
         return static_cast<int>(std::count_if(windows.begin(), windows.end(), [](QWidget* w) {
-            return qobject_cast<ui::THelp*>(w) != nullptr;
+            return qobject_cast<qt::THelp*>(w) != nullptr;
         }));
     }
 };
 
+// Built at its first showing, which the start-up does not wait for.
+TEST_F(HelpWindowTest, ItsControlsComeWithItsFirstShowing) {
+    Start();
+    EXPECT_EQ(HelpWindow().findChild<QPushButton*>(QStringLiteral("Button1")), nullptr);
+    qt::ShowHelp();
+    auto* ok = HelpWindow().findChild<QPushButton*>(QStringLiteral("Button1"));
+    ASSERT_NE(ok, nullptr);
+    EXPECT_TRUE(ok->isVisible());
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_FALSE(HelpWindow().isVisible()) << "OK is bound";
+}
+
 TEST_F(HelpWindowTest, IsAFixedStayOnTopWindowCreatedHidden) {
     Start();
-    ui::THelp& help = HelpWindow();
-    EXPECT_EQ(ui::Help, &help);
+    qt::THelp& help = HelpWindow();
+    EXPECT_EQ(qt::Help, &help);
     EXPECT_FALSE(help.isVisible());
     EXPECT_EQ(help.windowTitle().toStdString(), "Help");
     EXPECT_TRUE(help.isWindow());
@@ -226,7 +239,7 @@ TEST_F(HelpWindowTest, OnlyOneWindowHowEverOftenItIsShown) {
     ClickHelpButton();
     ClickAbout();
     EXPECT_EQ(HelpWindowsAlive(), 1);
-    EXPECT_EQ(ui::Help, &HelpWindow());
+    EXPECT_EQ(qt::Help, &HelpWindow());
     EXPECT_TRUE(HelpWindow().isVisible());
 }
 

@@ -1,9 +1,9 @@
 #include "forms/commands.h"
-#include "platform/guard.h"
+#include "forms/guard.h"
 #include "qt/controls.h"
 #include "qt/kept_text.h"
 #include "record_text.h"
-#include "window_fixture.h"
+#include "window_fixture_qt.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -45,7 +45,7 @@ class KeptTextTest : public WindowFixture, public ::testing::WithParamInterface<
 TEST_P(KeptTextTest, FieldKeepsOnlyWhatTheFileKeeps) {
     const EditCase& c = GetParam();
     const std::string loaded =
-        "|~||~|" + ui::FromDisplay(QString::fromStdU16String(c.loaded)) + "|~|;";
+        "|~||~|" + qt::FromDisplay(QString::fromStdU16String(c.loaded)) + "|~|;";
     Start(RecordText("FALSE", {loaded, kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow}));
     Main().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&Main()));
@@ -54,7 +54,7 @@ TEST_P(KeptTextTest, FieldKeepsOnlyWhatTheFileKeeps) {
     field->setFocus();
     field->setCursorPosition(c.cursor < 0 ? static_cast<int>(field->text().size()) : c.cursor);
     const QString text = QString::fromStdU16String(c.text);
-    const int cues = ui::RefusalCues();
+    const int cues = qt::RefusalCues();
 
     switch (c.input) {
     case Input::Typed:
@@ -100,10 +100,10 @@ TEST_P(KeptTextTest, FieldKeepsOnlyWhatTheFileKeeps) {
 
     EXPECT_EQ(field->text(), QString::fromStdU16String(c.shown));
     if (c.cued) {
-        EXPECT_GT(ui::RefusalCues(), cues) << "a beep and a tip";
+        EXPECT_GT(qt::RefusalCues(), cues) << "a beep and a tip";
         EXPECT_TRUE(QToolTip::isVisible());
     } else {
-        EXPECT_EQ(ui::RefusalCues(), cues) << "no cue for what is kept";
+        EXPECT_EQ(qt::RefusalCues(), cues) << "no cue for what is kept";
     }
     forms::Save1Click(Main());
     EXPECT_TRUE(reported.empty());
@@ -170,13 +170,13 @@ TEST_F(KeptTextSaveTest, TextEndingInHalfASeparatorIsNotSaved) {
     field->setFocus();
     QTest::keyClicks(field, "p@ss|~");
     EXPECT_EQ(field->text(), "p@ss|~");
-    platform::RunGuarded([this] { forms::Save1Click(Main()); });
+    forms::RunGuarded([this] { forms::Save1Click(Main()); });
     ASSERT_EQ(reported.size(), 1u);
     EXPECT_EQ(reported[0], "Nothing was saved: the password in row 2 ends in \"|~\", which "
                            "Password.Txt cannot keep");
     EXPECT_EQ(FileBytes(), old);
     QTest::keyClicks(field, "x");
-    platform::RunGuarded([this] { forms::Save1Click(Main()); });
+    forms::RunGuarded([this] { forms::Save1Click(Main()); });
     EXPECT_EQ(reported.size(), 1u);
     EXPECT_EQ(FileBytes(), RecordText("FALSE", {"mail|~|me|~|pw1|~|;", Row("p@ss|~x"), kEmptyRow,
                                                 kEmptyRow, kEmptyRow, kEmptyRow}));
@@ -204,10 +204,10 @@ TEST_F(KeptTextPasteTest, MenuPasteAndCutPasteAreRefusedWhole) {
     field->setMaxLength(8);
     for (const bool byMenu : {true, false}) {
         SCOPED_TRACE(byMenu ? "by the menu" : "cut to fit");
-        ui::SetFieldText(field, "ab");
+        qt::SetFieldText(field, "ab");
         QApplication::clipboard()->setText(
             QString::fromStdU16String(byMenu ? u"cł" : u"0123456789ł"));
-        const int cues = ui::RefusalCues();
+        const int cues = qt::RefusalCues();
         if (byMenu) {
             QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(5, 5),
                                         field->mapToGlobal(QPoint(5, 5)));
@@ -224,7 +224,7 @@ TEST_F(KeptTextPasteTest, MenuPasteAndCutPasteAreRefusedWhole) {
             QTest::keySequence(field, QKeySequence::Paste);
         }
         EXPECT_EQ(field->text(), "ab");
-        EXPECT_GT(ui::RefusalCues(), cues);
+        EXPECT_GT(qt::RefusalCues(), cues);
     }
 }
 
@@ -244,13 +244,13 @@ TEST_F(KeptTextUndoTest, UndoBringsBackALoadedText) {
     field->selectAll();
     QTest::keyClicks(field, "x");
     ASSERT_EQ(field->text(), "x");
-    const int cues = ui::RefusalCues();
+    const int cues = qt::RefusalCues();
     QTest::keySequence(field, QKeySequence::Undo);
     EXPECT_EQ(field->text(), "a\nb");
-    EXPECT_EQ(ui::RefusalCues(), cues);
+    EXPECT_EQ(qt::RefusalCues(), cues);
     QTest::keySequence(field, QKeySequence::Redo);
     EXPECT_EQ(field->text(), "x");
-    EXPECT_EQ(ui::RefusalCues(), cues);
+    EXPECT_EQ(qt::RefusalCues(), cues);
 }
 
 } // namespace

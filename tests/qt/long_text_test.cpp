@@ -2,7 +2,7 @@
 // focus, and a paste that does not fit cut as Qt cuts it, without Qt's
 // copy per character.
 #include "record_text.h"
-#include "window_fixture.h"
+#include "window_fixture_qt.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,9 +1,9 @@
 #include "forms/commands.h"
+#include "forms/guard.h"
 #include "forms/password_mask.h"
-#include "platform/guard.h"
 #include "record_text.h"
 #include "store/record_file.h"
-#include "window_fixture.h"
+#include "window_fixture_qt.h"
 
 #include <QAction>
 #include <QApplication>
@@ -166,7 +166,7 @@ class ExitCommandTest : public WindowFixture, public ::testing::WithParamInterfa
 
 TEST_P(ExitCommandTest, HidesEndsAndSavesOnlyForSaveAndExit) {
     Start(kTwoRows);
-    ui::ShowHelp();
+    qt::ShowHelp();
     Main().SetService(3, "edited");
     const QString name = QString::fromLatin1(GetParam().control);
     if (auto* action = Main().findChild<QAction*>(name)) {
@@ -208,7 +208,7 @@ TEST_F(MainWindowTest, FailedSaveReportsAndKeepsFileAndWindow) {
     // Save and Exit: reported while the window is hidden, not ended, and
     // the window comes back after the box.
     bool visibleAtReport = true;
-    platform::SetErrorReporter([&](const std::string& message) {
+    forms::SetErrorReporter([&](const std::string& message) {
         reported.push_back(message);
         visibleAtReport = Main().isVisible();
     });

@@ -4,13 +4,13 @@
 // macro changes their bodies, while other test files include <QTest> without it.
 #define QTEST_QPA_MOUSE_HANDLING
 
-#include "faulty_file_system.h"
+#include "faulty_file_system_posix.h"
 #include "form_rows.h"
 #include "forms/commands.h"
 #include "forms/password_mask.h"
 #include "record_text.h"
 #include "store/record_file.h"
-#include "window_fixture.h"
+#include "window_fixture_qt.h"
 
 #include <QAction>
 #include <QApplication>
@@ -349,8 +349,8 @@ TEST_F(MaskTest, FirstLineTrueMasksBeforeTheWindowIsFirstShown) {
         };
         std::vector<Seen> atShow;
         Watcher watcher([&](QObject* watched, QEvent* event) {
-            if (event->type() == QEvent::Show && watched == ui::Password) {
-                atShow.push_back({ui::Password->MaskFlag(), Shown(), Slots()});
+            if (event->type() == QEvent::Show && watched == qt::Password) {
+                atShow.push_back({qt::Password->MaskFlag(), Shown(), Slots()});
             }
         });
         qApp->installEventFilter(&watcher);

@@ -1,4 +1,4 @@
-#include "platform/guard.h"
+#include "forms/guard.h"
 #include "platform/io_error.h"
 #include "qt/error_box.h"
 #include "qt/help_window.h"
@@ -7,6 +7,10 @@
 #include "temp_dir.h"
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -27,6 +31,7 @@ struct BoxSeen {
     bool applicationModal = false;
     bool staysOnTop = false;
     bool anyProgramWindowVisible = false;
+    QFont font;
 };
 
 bool AnyProgramWindowVisible() {
@@ -55,6 +60,7 @@ void CloseNextBox(BoxSeen* seen, std::function<void()> whileUp = {}) {
         seen->applicationModal = box->windowModality() == Qt::ApplicationModal;
         seen->staysOnTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
         seen->anyProgramWindowVisible = AnyProgramWindowVisible();
+        seen->font = box->font();
         if (whileUp) {
             whileUp();
         }
@@ -64,12 +70,12 @@ void CloseNextBox(BoxSeen* seen, std::function<void()> whileUp = {}) {
 
 class StartUpTest : public ::testing::Test {
 protected:
-    void SetUp() override { app::InstallShell(); }
+    void SetUp() override { qt::InstallShell(); }
     void TearDown() override {
-        delete ui::Help;
-        delete ui::Password;
-        platform::SetErrorReporter(nullptr);
-        platform::SetProcessEnder(nullptr);
+        delete qt::Help;
+        delete qt::Password;
+        forms::SetErrorReporter(nullptr);
+        forms::SetProcessEnder(nullptr);
     }
     TempWorkDir dir;
 };
@@ -77,7 +83,7 @@ protected:
 TEST_F(StartUpTest, ErrorBoxIsCaptionedStopSignWithOneOkAndAFullStop) {
     BoxSeen seen;
     CloseNextBox(&seen);
-    platform::RunGuarded([] { throw platform::IoError(32); });
+    forms::RunGuarded([] { throw platform::IoError(32); });
     EXPECT_TRUE(seen.shown);
     EXPECT_EQ(seen.caption, "Quillet");
     EXPECT_EQ(seen.text, "I/O error 32.");
@@ -89,12 +95,72 @@ TEST_F(StartUpTest, ErrorBoxIsCaptionedStopSignWithOneOkAndAFullStop) {
     EXPECT_TRUE(seen.staysOnTop);
 }
 
+// The windows are built with the design font as the application's, and the
+// desktop's is put back: the menus and the error box show it, then and
+// after it changes, while the windows' controls keep the design font.
+TEST_F(StartUpTest, TheDesktopsFontReachesTheMenusAndTheErrorBoxAlsoAfterAChange) {
+    const QFont desktop = QApplication::font();
+    qt::CreateWindows();
+    qt::ShowHelp();
+    // A change of the application's font reaches the widgets by posted events.
+    QApplication::processEvents();
+    const auto expectDesignFont = [] {
+        for (QWidget* window :
+             {static_cast<QWidget*>(qt::Password), static_cast<QWidget*>(qt::Help)}) {
+            for (const char* name : {"Service1", "Button1", "Label9"}) {
+                if (auto* control = window->findChild<QWidget*>(QString::fromLatin1(name))) {
+                    EXPECT_EQ(QFontInfo(control->font()).family(), "FreeSans") << name;
+                    EXPECT_EQ(QFontInfo(control->font()).pixelSize(), 11) << name;
+                }
+            }
+        }
+    };
+    const auto boxFont = [] {
+        BoxSeen seen;
+        CloseNextBox(&seen);
+        forms::RunGuarded([] { throw platform::IoError(5); });
+        EXPECT_TRUE(seen.shown);
+        return seen.font;
+    };
+    auto* menu = qt::Password->findChild<QMenu*>(QStringLiteral("File1"));
+    ASSERT_NE(menu, nullptr);
+
+    EXPECT_EQ(QApplication::font(), desktop);
+    EXPECT_EQ(menu->font(), desktop);
+    EXPECT_EQ(boxFont(), desktop);
+    expectDesignFont();
+
+    QFont changed = desktop;
+    changed.setPointSizeF(desktop.pointSizeF() + 3);
+    changed.setItalic(true);
+    QApplication::setFont(changed);
+    QApplication::processEvents();
+    EXPECT_EQ(menu->font(), changed);
+    EXPECT_EQ(boxFont(), changed);
+    expectDesignFont();
+    QApplication::setFont(desktop);
+    QApplication::processEvents();
+}
+
+// Qt keeps an application font that the program set, even when the
+// desktop's theme changes; the program takes the desktop's font again then.
+TEST_F(StartUpTest, AThemeChangeGivesTheApplicationTheDesktopsFontAgain) {
+    qt::CreateWindows();
+    const QFont desktop = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    QFont other = desktop;
+    other.setPointSizeF(desktop.pointSizeF() + 5);
+    QApplication::setFont(other);
+    QEvent change(QEvent::ThemeChange);
+    QCoreApplication::sendEvent(qt::Password, &change);
+    EXPECT_EQ(QApplication::font(), desktop);
+}
+
 TEST_F(StartUpTest, WindowsCreatedInOrderAndLoadedWhileHidden) {
-    app::CreateWindows();
-    ASSERT_NE(ui::Password, nullptr);
-    ASSERT_NE(ui::Help, nullptr);
-    EXPECT_TRUE(ui::Password->isVisible());
-    EXPECT_FALSE(ui::Help->isVisible());
+    qt::CreateWindows();
+    ASSERT_NE(qt::Password, nullptr);
+    ASSERT_NE(qt::Help, nullptr);
+    EXPECT_TRUE(qt::Password->isVisible());
+    EXPECT_FALSE(qt::Help->isVisible());
     EXPECT_EQ(ReadFileBytes("Password.Txt").size(), 84u);
 }
 
@@ -104,40 +170,40 @@ TEST_F(StartUpTest, FailedLoadShowsTheBoxBeforeAnyWindowThenTheWindowComesUp) {
     bool mainExisted = false;
     bool helpExisted = true;
     CloseNextBox(&seen, [&] {
-        mainExisted = ui::Password != nullptr;
-        helpExisted = ui::Help != nullptr;
+        mainExisted = qt::Password != nullptr;
+        helpExisted = qt::Help != nullptr;
     });
-    app::CreateWindows();
+    qt::CreateWindows();
     EXPECT_TRUE(seen.shown);
     EXPECT_EQ(seen.text, "File access denied.");
     EXPECT_FALSE(seen.anyProgramWindowVisible);
     EXPECT_TRUE(mainExisted) << "the reference is set before the load runs";
     EXPECT_FALSE(helpExisted) << "the help window comes after the main window";
-    ASSERT_NE(ui::Password, nullptr);
-    EXPECT_TRUE(ui::Password->isVisible());
-    EXPECT_FALSE(ui::Password->MaskFlag());
+    ASSERT_NE(qt::Password, nullptr);
+    EXPECT_TRUE(qt::Password->isVisible());
+    EXPECT_FALSE(qt::Password->MaskFlag());
 }
 
 TEST_F(StartUpTest, OtherWindowsTakeNoInputWhileTheBoxIsUpAndActivityReturnsAfter) {
-    app::CreateWindows();
-    ui::Password->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(ui::Password));
+    qt::CreateWindows();
+    qt::Password->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(qt::Password));
     // A window holding the pointer must give it up to the box.
-    ui::Password->grabMouse();
+    qt::Password->grabMouse();
     BoxSeen seen;
     bool grabbed = true;
     CloseNextBox(&seen, [&] {
         grabbed = QWidget::mouseGrabber() != nullptr;
         // As the window system delivers it, so that modality applies.
-        auto* help = ui::Password->findChild<QPushButton*>("HelpButton");
-        QTest::mouseClick(ui::Password->windowHandle(), Qt::LeftButton, Qt::NoModifier,
-                          help->mapTo(ui::Password, help->rect().center()));
+        auto* help = qt::Password->findChild<QPushButton*>("HelpButton");
+        QTest::mouseClick(qt::Password->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          help->mapTo(qt::Password, help->rect().center()));
     });
-    platform::RunGuarded([] { throw platform::IoError(5); });
+    forms::RunGuarded([] { throw platform::IoError(5); });
     EXPECT_TRUE(seen.shown);
     EXPECT_FALSE(grabbed);
-    EXPECT_FALSE(ui::Help->isVisible()) << "a click on the main window got through";
-    EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeWindow() == ui::Password; }));
+    EXPECT_FALSE(qt::Help->isVisible()) << "a click on the main window got through";
+    EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeWindow() == qt::Password; }));
 }
 
 } // namespace

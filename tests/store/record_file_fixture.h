@@ -1,6 +1,6 @@
 #pragma once
 
-#include "forms/password_mask.h"
+#include "mask_box.h"
 #include "record_text.h"
 #include "store/plain_entry_table.h"
 #include "store/record_file.h"
@@ -13,14 +13,14 @@ inline const std::string kClearedFile =
     RecordText("FALSE", {kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow});
 
 // The table as the running program has it: ticking the mask flag runs the
-// mask's click handler, whose only effect during a load is to drop the
-// mark that the load set.
+// mask box's click, whose only effect during a load is to drop the mark
+// that the load set.
 class Table : public store::PlainEntryTable {
 public:
     Table() {
         onMaskFlagClick = [this] {
             ++clicks;
-            forms::EncryptClick(*this);
+            ClickMaskBox(*this);
         };
     }
     int clicks = 0;

@@ -1,15 +1,18 @@
-#include "faulty_file_system.h"
+#include "faulty_file_system_posix.h"
 #include "plain_user_posix.h"
 #include "platform/io_error.h"
 #include "record_file_fixture.h"
 #include "record_text.h"
+#include "row_names.h"
 #include "store/record_file.h"
 #include "temp_dir.h"
 
 #include <cerrno>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <string>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace {
@@ -30,54 +33,59 @@ struct LoadFailure {
     bool nameless = false;
 };
 
-TEST(RecordFileLoadFailure, EveryStepRaisesItsCodeAndKeepsTheFile) {
+const LoadFailure kLoadFailures[] = {
+    {"OpenExisting", true, Step::Open, 1, EACCES, 5},
+    {"OpenExistingNoHandles", true, Step::Open, 1, EMFILE, 4},
+    {"ReadAfterTheFlagLine", true, Step::Read, 2, EIO, 1117},
+    {"FirstRead", true, Step::Read, 1, EIO, 1117},
+    {"Close", true, Step::Close, 1, EIO, 1117},
+    {"CreateDefault", false, Step::Open, 1, EROFS, 5},
+    {"WriteDefault", false, Step::Write, 1, ENOSPC, 112},
+    {"CloseDefault", false, Step::Close, 1, EIO, 1117},
+    {"ReopenDefault", false, Step::Open, 2, ENFILE, 4},
+    {"WriteNamelessDefault", false, Step::Write, 1, ENOSPC, 112, true},
+    {"SyncNamelessDefault", false, Step::Fsync, 1, EIO, 1117, true},
+    {"ReopenAfterNamelessDefault", false, Step::Open, 2, ENFILE, 4, true},
+};
+
+class RecordFileLoadFailureAt : public ::testing::TestWithParam<LoadFailure> {};
+
+TEST_P(RecordFileLoadFailureAt, RaisesItsCodeAndKeepsTheFile) {
+    const LoadFailure& c = GetParam();
     const std::string existing = RecordText("TRUE", {"a|~|b|~|pw|~|Home|~|;", "c|~|d|~|pw2|~|;",
                                                      kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow});
-    const LoadFailure cases[] = {
-        {"open existing", true, Step::Open, 1, EACCES, 5},
-        {"open existing, no handles", true, Step::Open, 1, EMFILE, 4},
-        {"read after the flag line", true, Step::Read, 2, EIO, 1117},
-        {"first read", true, Step::Read, 1, EIO, 1117},
-        {"close", true, Step::Close, 1, EIO, 1117},
-        {"create default", false, Step::Open, 1, EROFS, 5},
-        {"write default", false, Step::Write, 1, ENOSPC, 112},
-        {"close default", false, Step::Close, 1, EIO, 1117},
-        {"reopen default", false, Step::Open, 2, ENFILE, 4},
-        {"write nameless default", false, Step::Write, 1, ENOSPC, 112, true},
-        {"sync nameless default", false, Step::Fsync, 1, EIO, 1117, true},
-        {"reopen after nameless default", false, Step::Open, 2, ENFILE, 4, true},
-    };
-    for (const auto& c : cases) {
-        TempWorkDir dir;
-        if (c.fileExists) {
-            WriteFileBytes("Password.Txt", existing);
-        }
-        Table table;
-        FaultyFileSystem faulty;
-        faulty.readLimit = 12; // the flag line comes in a read of its own
-        faulty.withoutTmpfile = !c.nameless;
-        faulty.FailAt(c.step, c.nth, c.err);
-        {
-            platform::ScopedFileSystem scope(faulty);
-            try {
-                store::LoadRecordFile(table);
-                ADD_FAILURE() << c.name << ": no error";
-            } catch (const platform::IoError& e) {
-                EXPECT_EQ(e.Code(), c.code) << c.name;
-                EXPECT_EQ(e.what(), platform::IoErrorMessage(c.code)) << c.name;
-            }
-        }
-        // Never left marked: a later tick must capture and mask as usual.
-        EXPECT_EQ(table.MaskFromFile(), store::kMaskFalse) << c.name;
-        if (c.fileExists) {
-            EXPECT_EQ(ReadFileBytes("Password.Txt"), existing) << c.name;
-        } else if (c.step == Step::Open && c.nth == 2) {
-            EXPECT_EQ(ReadFileBytes("Password.Txt"), store::DefaultRecordFile()) << c.name;
-        } else {
-            EXPECT_EQ(dir.Listing(), "") << c.name << ": no partial default file";
+    TempWorkDir dir;
+    if (c.fileExists) {
+        WriteFileBytes("Password.Txt", existing);
+    }
+    Table table;
+    FaultyFileSystem faulty;
+    faulty.readLimit = 12; // the flag line comes in a read of its own
+    faulty.withoutTmpfile = !c.nameless;
+    faulty.FailAt(c.step, c.nth, c.err);
+    {
+        platform::ScopedFileSystem scope(faulty);
+        try {
+            store::LoadRecordFile(table);
+            ADD_FAILURE() << "no error";
+        } catch (const platform::IoError& e) {
+            EXPECT_EQ(e.Code(), c.code);
+            EXPECT_EQ(e.what(), platform::IoErrorMessage(c.code));
         }
     }
+    // Never left marked: a later tick must capture and mask as usual.
+    EXPECT_EQ(table.MaskFromFile(), store::kMaskFalse);
+    if (c.fileExists) {
+        EXPECT_EQ(ReadFileBytes("Password.Txt"), existing);
+    } else if (c.step == Step::Open && c.nth == 2) {
+        EXPECT_EQ(ReadFileBytes("Password.Txt"), store::DefaultRecordFile());
+    } else {
+        EXPECT_EQ(dir.Listing(), "") << "no partial default file";
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Steps, RecordFileLoadFailureAt, ::testing::ValuesIn(kLoadFailures),
+                         RowName<LoadFailure>);
 
 TEST(RecordFileLoadFailure, ReadFailureAfterTrueLeavesLaterRowsEmptyAndMaskUsable) {
     TempWorkDir dir;
@@ -100,54 +108,64 @@ TEST(RecordFileLoadFailure, ReadFailureAfterTrueLeavesLaterRowsEmptyAndMaskUsabl
     EXPECT_EQ(table.MaskFromFile(), store::kMaskFalse);
 }
 
-TEST(RecordFileSaveFailure, EveryStepKeepsTheOldFileAndLeavesNothingBehind) {
-    const struct {
-        const char* name;
-        Step step;
-        int nth;
-        int err;
-        int code;
-    } cases[] = {
-        {"open for writing", Step::Open, 1, EROFS, 5}, {"write", Step::Write, 1, ENOSPC, 112},
-        {"fsync", Step::Fsync, 1, EIO, 1117},          {"close", Step::Close, 1, EIO, 1117},
-        {"rename", Step::Rename, 1, EROFS, 5},
-    };
-    for (const bool nameless : {false, true}) {
-        for (const auto& c : cases) {
-            if (nameless && c.step == Step::Open) {
-                // The named file is tried next, and is the open that can fail.
-                continue;
-            }
-            TempWorkDir dir;
-            const std::string old = RecordText("TRUE", {"s|~|n|~|plain|~|;", kEmptyRow, kEmptyRow,
-                                                        kEmptyRow, kEmptyRow, kEmptyRow});
-            WriteFileBytes("Password.Txt", old);
-            Table table;
-            store::LoadRecordFile(table);
-            table.SetService(1, "changed");
-            FaultyFileSystem faulty;
-            faulty.withoutTmpfile = !nameless;
-            faulty.FailAt(c.step, c.nth, c.err);
-            {
-                platform::ScopedFileSystem scope(faulty);
-                try {
-                    store::SaveRecordFile(table);
-                    ADD_FAILURE() << c.name << ": no error";
-                } catch (const platform::IoError& e) {
-                    EXPECT_EQ(e.Code(), c.code) << c.name;
-                }
-            }
-            EXPECT_EQ(ReadFileBytes("Password.Txt"), old) << c.name;
-            EXPECT_EQ(dir.Listing(), "Password.Txt") << c.name;
-            // The restore step ran: the fields show the plain passwords, mask still on.
-            EXPECT_EQ(table.PasswordText(1), "plain") << c.name;
-            EXPECT_TRUE(table.MaskFlag()) << c.name;
-            // A retry succeeds.
+struct SaveFailure {
+    const char* name;
+    Step step;
+    int nth;
+    int err;
+    int code;
+};
+
+const SaveFailure kSaveFailures[] = {
+    {"OpenForWriting", Step::Open, 1, EROFS, 5}, {"Write", Step::Write, 1, ENOSPC, 112},
+    {"Fsync", Step::Fsync, 1, EIO, 1117},        {"Close", Step::Close, 1, EIO, 1117},
+    {"Rename", Step::Rename, 1, EROFS, 5},
+};
+
+// Each step with the named temporary, and with the nameless one where the
+// file system has it.
+class RecordFileSaveFailureAt : public ::testing::TestWithParam<std::tuple<SaveFailure, bool>> {};
+
+TEST_P(RecordFileSaveFailureAt, KeepsTheOldFileAndLeavesNothingBehind) {
+    const auto& [c, nameless] = GetParam();
+    if (nameless && c.step == Step::Open) {
+        GTEST_SKIP() << "the named file is tried next, and is the open that can fail";
+    }
+    TempWorkDir dir;
+    const std::string old = RecordText(
+        "TRUE", {"s|~|n|~|plain|~|;", kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow});
+    WriteFileBytes("Password.Txt", old);
+    Table table;
+    store::LoadRecordFile(table);
+    table.SetService(1, "changed");
+    FaultyFileSystem faulty;
+    faulty.withoutTmpfile = !nameless;
+    faulty.FailAt(c.step, c.nth, c.err);
+    {
+        platform::ScopedFileSystem scope(faulty);
+        try {
             store::SaveRecordFile(table);
-            EXPECT_EQ(ReadFileBytes("Password.Txt").substr(0, 13), "TRUE\r\nchanged") << c.name;
+            ADD_FAILURE() << "no error";
+        } catch (const platform::IoError& e) {
+            EXPECT_EQ(e.Code(), c.code);
         }
     }
+    EXPECT_EQ(ReadFileBytes("Password.Txt"), old);
+    EXPECT_EQ(dir.Listing(), "Password.Txt");
+    // The restore step ran: the fields show the plain passwords, mask still on.
+    EXPECT_EQ(table.PasswordText(1), "plain");
+    EXPECT_TRUE(table.MaskFlag());
+    // A retry succeeds.
+    store::SaveRecordFile(table);
+    EXPECT_EQ(ReadFileBytes("Password.Txt").substr(0, 13), "TRUE\r\nchanged");
 }
+
+INSTANTIATE_TEST_SUITE_P(Steps, RecordFileSaveFailureAt,
+                         ::testing::Combine(::testing::ValuesIn(kSaveFailures), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<SaveFailure, bool>>& param) {
+                             return std::string(std::get<0>(param.param).name) +
+                                    (std::get<1>(param.param) ? "_Nameless" : "_Named");
+                         });
 
 // --- the real file system ------------------------------------------------
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "forms/password_mask.h"
+#include "mask_box.h"
 #include "platform/io_error.h"
 #include "record_text.h"
 #include "store/plain_entry_table.h"
@@ -8,13 +8,13 @@
 
 #include <string>
 
-// The table with the mask's whole click handler, as the program has it
-// during a load and after it.
+// The table with the mask box's whole click, as the program has it during
+// a load and after it.
 class MaskingTable : public store::PlainEntryTable {
 public:
     MaskingTable() {
         onMaskFlagClick = [this] {
-            forms::EncryptClick(*this);
+            ClickMaskBox(*this);
         };
     }
 };

@@ -1,6 +1,6 @@
 // The record file off the happy path on POSIX: the start copes with links
 // and with two copies racing to create the file.
-#include "faulty_file_system.h"
+#include "faulty_file_system_posix.h"
 #include "platform/io_error.h"
 #include "platform/text_file.h"
 #include "record_file_safety_fixture.h"

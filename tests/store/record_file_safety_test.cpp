@@ -5,6 +5,7 @@
 #include "platform/io_error.h"
 #include "platform/text_file.h"
 #include "record_file_safety_fixture.h"
+#include "row_names.h"
 #include "store/record_file.h"
 #include "temp_dir.h"
 
@@ -17,54 +18,59 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(FailedLoad, TheFirstSaveAfterItKeepsTheOldFileBesideTheNewOne) {
-    const struct {
-        const char* name;
-        // Sets the fault up; gives the code the load must raise.
-        std::function<int(ScopedFileFaults&)> fault;
-    } cases[] = {
-        {"a read error after the first row",
-         [](ScopedFileFaults& f) {
-             f.LimitReads(40);
-             return f.FailRead(2);
-         }},
-        {"a file past the size bound",
-         [](ScopedFileFaults&) {
-             // Whole rows first, then more than a load takes.
-             fs::resize_file("Password.Txt", platform::kTextFileSizeLimit + 1);
-             return platform::kFileTooLargeCode;
-         }},
-        {"an open refused",
-         [](ScopedFileFaults& f) {
-             return f.FailOpen();
-         }},
-    };
-    for (const auto& c : cases) {
-        TempWorkDir dir;
-        WriteFileBytes("Password.Txt", kHeld);
-        // An earlier kept file is never replaced.
-        WriteFileBytes("Password.Txt.unread", "earlier");
-        MaskingTable table;
-        std::string old;
-        {
-            ScopedFileFaults faults;
-            const int code = c.fault(faults);
-            old = ReadFileBytes("Password.Txt");
-            EXPECT_EQ(LoadCode(table), code) << c.name;
-        }
-        EXPECT_TRUE(table.OldFileUnread()) << c.name;
-        table.SetService(3, "typed after the error");
-        store::SaveRecordFile(table);
-        EXPECT_EQ(ReadFileBytes("Password.Txt.unread.1"), old) << c.name;
-        EXPECT_EQ(ReadFileBytes("Password.Txt.unread"), "earlier") << c.name;
-        EXPECT_NE(ReadFileBytes("Password.Txt").find("typed after the error"), std::string::npos);
-        // Only the first save keeps a copy.
-        store::SaveRecordFile(table);
-        EXPECT_EQ(dir.Listing(), "Password.Txt Password.Txt.unread Password.Txt.unread.1")
-            << c.name;
-        EXPECT_FALSE(table.OldFileUnread());
+struct FailedLoadRow {
+    const char* name;
+    // Sets the fault up; gives the code the load must raise.
+    std::function<int(ScopedFileFaults&)> fault;
+};
+
+const FailedLoadRow kFailedLoads[] = {
+    {"ReadErrorAfterTheFirstRow",
+     [](ScopedFileFaults& f) {
+         f.LimitReads(40);
+         return f.FailRead(2);
+     }},
+    {"FilePastTheSizeBound",
+     [](ScopedFileFaults&) {
+         // Whole rows first, then more than a load takes.
+         fs::resize_file("Password.Txt", platform::kTextFileSizeLimit + 1);
+         return platform::kFileTooLargeCode;
+     }},
+    {"OpenRefused",
+     [](ScopedFileFaults& f) {
+         return f.FailOpen();
+     }},
+};
+
+class FailedLoadBy : public ::testing::TestWithParam<FailedLoadRow> {};
+
+TEST_P(FailedLoadBy, TheFirstSaveAfterItKeepsTheOldFileBesideTheNewOne) {
+    TempWorkDir dir;
+    WriteFileBytes("Password.Txt", kHeld);
+    // An earlier kept file is never replaced.
+    WriteFileBytes("Password.Txt.unread", "earlier");
+    MaskingTable table;
+    std::string old;
+    {
+        ScopedFileFaults faults;
+        const int code = GetParam().fault(faults);
+        old = ReadFileBytes("Password.Txt");
+        EXPECT_EQ(LoadCode(table), code);
     }
+    EXPECT_TRUE(table.OldFileUnread());
+    table.SetService(3, "typed after the error");
+    store::SaveRecordFile(table);
+    EXPECT_EQ(ReadFileBytes("Password.Txt.unread.1"), old);
+    EXPECT_EQ(ReadFileBytes("Password.Txt.unread"), "earlier");
+    EXPECT_NE(ReadFileBytes("Password.Txt").find("typed after the error"), std::string::npos);
+    // Only the first save keeps a copy.
+    store::SaveRecordFile(table);
+    EXPECT_EQ(dir.Listing(), "Password.Txt Password.Txt.unread Password.Txt.unread.1");
+    EXPECT_FALSE(table.OldFileUnread());
 }
+
+INSTANTIATE_TEST_SUITE_P(Faults, FailedLoadBy, ::testing::ValuesIn(kFailedLoads),
+                         RowName<FailedLoadRow>);
 
 TEST(FailedLoad, ALoadThatCameThroughKeepsNothing) {
     TempWorkDir dir;
@@ -139,48 +145,64 @@ TEST(SaveBound, ContentALoadWouldRefuseIsNotWritten) {
 // Every file that loads saves back, and what a save writes loads: the save
 // may add line ends and separators to what it read, and the bounds leave
 // room for them.
-TEST(SaveBound, AFileThatLoadsSavesBackAtTheBound) {
-    const std::uint64_t limit = platform::kTextFileSizeLimit;
-    // `total` bytes: a flag line, five empty rows and a sixth filled up.
-    const auto filled = [](const std::string& flag, size_t total, const std::string& end) {
-        std::string bytes = flag + "\r\n";
-        for (int row = 1; row <= 5; ++row) {
-            bytes += kEmptyRow + "\r\n";
-        }
-        const std::string tail = "|~||~||~|;" + end;
-        bytes += std::string(total - bytes.size() - tail.size(), 's') + tail;
-        return bytes;
-    };
-    const struct {
-        const char* name;
-        std::string bytes;
-        // What the save writes; "" where the load refuses the file.
-        std::string saved;
-    } cases[] = {
-        {"16 MiB, the last line without its line end", filled("FALSE", 16 << 20, ""),
-         filled("FALSE", (16 << 20) + 2, "\r\n")},
-        {"at the bound as a save writes it", filled("TRUE", limit, "\r\n"),
-         filled("TRUE", limit, "\r\n")},
-        // Within the read bound, yet its saved form would not be: it has
-        // neither flag line nor separators to spare.
-        {"at the bound, saved larger", "\r" + std::string(limit - 4, 's') + "|~|", ""},
-    };
-    for (const auto& c : cases) {
-        TempWorkDir dir;
-        WriteFileBytes("Password.Txt", c.bytes);
-        MaskingTable table;
-        if (c.saved.empty()) {
-            EXPECT_EQ(LoadCode(table), platform::kFileTooLargeCode) << c.name;
-            EXPECT_EQ(table.Service(1), "") << c.name;
-            continue;
-        }
-        ASSERT_EQ(LoadCode(table), 0) << c.name;
-        store::SaveRecordFile(table);
-        EXPECT_TRUE(ReadFileBytes("Password.Txt") == c.saved) << c.name;
-        MaskingTable again;
-        EXPECT_EQ(LoadCode(again), 0) << c.name;
+// `total` bytes: a flag line, five empty rows and a sixth filled up.
+std::string Filled(const std::string& flag, size_t total, const std::string& end) {
+    std::string bytes = flag + "\r\n";
+    for (int row = 1; row <= 5; ++row) {
+        bytes += kEmptyRow + "\r\n";
     }
+    const std::string tail = "|~||~||~|;" + end;
+    bytes += std::string(total - bytes.size() - tail.size(), 's') + tail;
+    return bytes;
 }
+
+constexpr size_t kLimit = platform::kTextFileSizeLimit;
+
+struct BoundRow {
+    const char* name;
+    // Made when the row runs: each is 16 MiB.
+    std::function<std::string()> bytes;
+    // What the save writes; "" where the load refuses the file.
+    std::function<std::string()> saved;
+};
+
+const BoundRow kBoundRows[] = {
+    {"SixteenMiBLastLineWithoutItsLineEnd", [] { return Filled("FALSE", 16 << 20, ""); },
+     [] {
+         return Filled("FALSE", (16 << 20) + 2, "\r\n");
+     }},
+    {"AtTheBoundAsASaveWritesIt", [] { return Filled("TRUE", kLimit, "\r\n"); },
+     [] {
+         return Filled("TRUE", kLimit, "\r\n");
+     }},
+    // Within the read bound, yet its saved form would not be: it has
+    // neither flag line nor separators to spare.
+    {"AtTheBoundSavedLarger", [] { return "\r" + std::string(kLimit - 4, 's') + "|~|"; },
+     [] {
+         return std::string();
+     }},
+};
+
+class SaveBoundAt : public ::testing::TestWithParam<BoundRow> {};
+
+TEST_P(SaveBoundAt, AFileThatLoadsSavesBack) {
+    TempWorkDir dir;
+    WriteFileBytes("Password.Txt", GetParam().bytes());
+    const std::string saved = GetParam().saved();
+    MaskingTable table;
+    if (saved.empty()) {
+        EXPECT_EQ(LoadCode(table), platform::kFileTooLargeCode);
+        EXPECT_EQ(table.Service(1), "");
+        return;
+    }
+    ASSERT_EQ(LoadCode(table), 0);
+    store::SaveRecordFile(table);
+    EXPECT_TRUE(ReadFileBytes("Password.Txt") == saved);
+    MaskingTable again;
+    EXPECT_EQ(LoadCode(again), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, SaveBoundAt, ::testing::ValuesIn(kBoundRows), RowName<BoundRow>);
 
 // Load, save, load is a fixed point: the second save writes what the first
 // did, for files made of the pieces the reader and parser care about.

@@ -1,6 +1,7 @@
 #include "owner_only.h"
 #include "record_file_fixture.h"
 #include "record_text.h"
+#include "row_names.h"
 #include "store/record_file.h"
 #include "store/unkept_text.h"
 
@@ -40,33 +41,39 @@ TEST_F(RecordFileTest, LoadsRowsAndFlags) {
     EXPECT_EQ(table.clicks, 0);
 }
 
-TEST_F(RecordFileTest, FlagLine) {
-    const struct {
-        const char* name;
-        std::string file;
-        bool masked;
-    } cases[] = {
-        {"TRUE", "TRUE\r\n", true},
-        {"TRUE with lone CR", "TRUE\rpw|~|", true},
-        {"TRUE without line end", "TRUE", true},
-        {"true", "true\r\n", false},
-        {"True", "True\r\n", false},
-        {"trailing blank", "TRUE \r\n", false},
-        {"byte-order mark", "\xEF\xBB\xBFTRUE\r\n", false},
-        {"LF only", "TRUE\na|~|b|~|c|~|\n", false},
-        {"empty file", "", false},
-        {"Ctrl-Z inside", "TR\x1AUE\r\n", false},
-    };
-    for (const auto& c : cases) {
-        Table fresh;
-        WriteFileBytes("Password.Txt", c.file);
-        store::LoadRecordFile(fresh);
-        EXPECT_EQ(fresh.MaskFlag(), c.masked) << c.name;
-        EXPECT_EQ(fresh.MaskFromFile(), store::kMaskFalse) << c.name;
-        EXPECT_EQ(fresh.clicks, c.masked ? 1 : 0) << c.name;
-        EXPECT_EQ(ReadFileBytes("Password.Txt"), c.file) << c.name << ": a load never rewrites";
-    }
+struct FlagLineRow {
+    const char* name;
+    std::string file;
+    bool masked;
+};
+
+const FlagLineRow kFlagLines[] = {
+    {"TRUE", "TRUE\r\n", true},
+    {"TRUEWithLoneCR", "TRUE\rpw|~|", true},
+    {"TRUEWithoutLineEnd", "TRUE", true},
+    {"LowerCaseTrue", "true\r\n", false},
+    {"CapitalisedTrue", "True\r\n", false},
+    {"TrailingBlank", "TRUE \r\n", false},
+    {"ByteOrderMark", "\xEF\xBB\xBFTRUE\r\n", false},
+    {"LFOnly", "TRUE\na|~|b|~|c|~|\n", false},
+    {"EmptyFile", "", false},
+    {"CtrlZInside", "TR\x1AUE\r\n", false},
+};
+
+class RecordFileFlagLine : public RecordFileTest,
+                           public ::testing::WithParamInterface<FlagLineRow> {};
+
+TEST_P(RecordFileFlagLine, TicksTheMaskForTRUEAlone) {
+    const FlagLineRow& c = GetParam();
+    Load(c.file);
+    EXPECT_EQ(table.MaskFlag(), c.masked);
+    EXPECT_EQ(table.MaskFromFile(), store::kMaskFalse);
+    EXPECT_EQ(table.clicks, c.masked ? 1 : 0);
+    EXPECT_EQ(ReadFileBytes("Password.Txt"), c.file) << "a load never rewrites";
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, RecordFileFlagLine, ::testing::ValuesIn(kFlagLines),
+                         RowName<FlagLineRow>);
 
 TEST_F(RecordFileTest, MaskStartCapturesThenMasks) {
     Load(RecordText("TRUE", {"a|~|b|~|secret|~|;", "|~||~|***|~|;", kEmptyRow, kEmptyRow, kEmptyRow,

@@ -2,6 +2,7 @@
 #include "platform/io_error.h"
 #include "record_file_fixture.h"
 #include "record_text.h"
+#include "row_names.h"
 #include "store/record_file.h"
 #include "temp_dir.h"
 
@@ -17,105 +18,119 @@ namespace {
 using Step = FaultyWin32FileSystem::Step;
 namespace fs = std::filesystem;
 
-TEST(RecordFileLoadFailureWin32, EveryStepRaisesItsCodeAndKeepsTheFile) {
+struct LoadFailureRow {
+    const char* name;
+    bool fileExists;
+    Step step;
+    int nth;
+    DWORD code;
+};
+
+const LoadFailureRow kLoadFailures[] = {
+    {"OpenExisting", true, Step::Open, 1, ERROR_ACCESS_DENIED},
+    {"OpenExistingHeldByAnotherProgram", true, Step::Open, 1, ERROR_SHARING_VIOLATION},
+    {"OpenExistingNoHandles", true, Step::Open, 1, ERROR_TOO_MANY_OPEN_FILES},
+    {"Size", true, Step::Size, 1, ERROR_INVALID_FUNCTION},
+    {"FirstRead", true, Step::Read, 1, ERROR_READ_FAULT},
+    {"ReadAfterTheFlagLine", true, Step::Read, 2, ERROR_LOCK_VIOLATION},
+    {"OpenForReading", true, Step::Open, 2, ERROR_SHARING_VIOLATION},
+    // Close 1 lets go of the examining handle, which read nothing.
+    {"Close", true, Step::Close, 2, ERROR_INVALID_HANDLE},
+    {"CreateDefault", false, Step::Open, 2, ERROR_WRITE_PROTECT},
+    {"WriteDefault", false, Step::Write, 1, ERROR_DISK_FULL},
+    {"CloseDefault", false, Step::Close, 1, ERROR_NETNAME_DELETED},
+    {"MoveDefaultIntoPlace", false, Step::Move, 1, ERROR_WRITE_PROTECT},
+    {"ReopenDefault", false, Step::Open, 3, ERROR_TOO_MANY_OPEN_FILES},
+};
+
+class RecordFileLoadFailureWin32 : public ::testing::TestWithParam<LoadFailureRow> {};
+
+TEST_P(RecordFileLoadFailureWin32, RaisesItsCodeAndKeepsTheFile) {
+    const LoadFailureRow& c = GetParam();
     const std::string existing = RecordText("TRUE", {"a|~|b|~|pw|~|Home|~|;", "c|~|d|~|pw2|~|;",
                                                      kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow});
-    const struct {
-        const char* name;
-        bool fileExists;
-        Step step;
-        int nth;
-        DWORD code;
-    } cases[] = {
-        {"open existing", true, Step::Open, 1, ERROR_ACCESS_DENIED},
-        {"open existing, held by another program", true, Step::Open, 1, ERROR_SHARING_VIOLATION},
-        {"open existing, no handles", true, Step::Open, 1, ERROR_TOO_MANY_OPEN_FILES},
-        {"size", true, Step::Size, 1, ERROR_INVALID_FUNCTION},
-        {"first read", true, Step::Read, 1, ERROR_READ_FAULT},
-        {"read after the flag line", true, Step::Read, 2, ERROR_LOCK_VIOLATION},
-        {"open for reading", true, Step::Open, 2, ERROR_SHARING_VIOLATION},
-        // Close 1 lets go of the examining handle, which read nothing.
-        {"close", true, Step::Close, 2, ERROR_INVALID_HANDLE},
-        {"create default", false, Step::Open, 2, ERROR_WRITE_PROTECT},
-        {"write default", false, Step::Write, 1, ERROR_DISK_FULL},
-        {"close default", false, Step::Close, 1, ERROR_NETNAME_DELETED},
-        {"move default into place", false, Step::Move, 1, ERROR_WRITE_PROTECT},
-        {"reopen default", false, Step::Open, 3, ERROR_TOO_MANY_OPEN_FILES},
-    };
-    for (const auto& c : cases) {
-        TempWorkDir dir;
-        if (c.fileExists) {
-            WriteFileBytes("Password.Txt", existing);
+    TempWorkDir dir;
+    if (c.fileExists) {
+        WriteFileBytes("Password.Txt", existing);
+    }
+    Table table;
+    FaultyWin32FileSystem faulty;
+    faulty.readLimit = 12; // the flag line comes in a read of its own
+    faulty.FailAt(c.step, c.nth, c.code);
+    {
+        platform::ScopedWin32FileSystem scope(faulty);
+        try {
+            store::LoadRecordFile(table);
+            ADD_FAILURE() << "no error";
+        } catch (const platform::IoError& e) {
+            EXPECT_EQ(e.Code(), static_cast<int>(c.code));
+            EXPECT_EQ(e.what(), platform::IoErrorMessage(e.Code()));
         }
-        Table table;
-        FaultyWin32FileSystem faulty;
-        faulty.readLimit = 12; // the flag line comes in a read of its own
-        faulty.FailAt(c.step, c.nth, c.code);
-        {
-            platform::ScopedWin32FileSystem scope(faulty);
-            try {
-                store::LoadRecordFile(table);
-                ADD_FAILURE() << c.name << ": no error";
-            } catch (const platform::IoError& e) {
-                EXPECT_EQ(e.Code(), static_cast<int>(c.code)) << c.name;
-                EXPECT_EQ(e.what(), platform::IoErrorMessage(e.Code())) << c.name;
-            }
-        }
-        EXPECT_EQ(faulty.OpenHandles(), 0) << c.name;
-        EXPECT_EQ(table.MaskFromFile(), store::kMaskFalse) << c.name;
-        if (c.fileExists) {
-            EXPECT_EQ(ReadFileBytes("Password.Txt"), existing) << c.name;
-        } else if (c.step == Step::Open && c.nth == 3) {
-            EXPECT_EQ(ReadFileBytes("Password.Txt"), store::DefaultRecordFile()) << c.name;
-        } else {
-            EXPECT_EQ(dir.Listing(), "") << c.name << ": no partial default file";
-        }
+    }
+    EXPECT_EQ(faulty.OpenHandles(), 0);
+    EXPECT_EQ(table.MaskFromFile(), store::kMaskFalse);
+    if (c.fileExists) {
+        EXPECT_EQ(ReadFileBytes("Password.Txt"), existing);
+    } else if (c.step == Step::Open && c.nth == 3) {
+        EXPECT_EQ(ReadFileBytes("Password.Txt"), store::DefaultRecordFile());
+    } else {
+        EXPECT_EQ(dir.Listing(), "") << "no partial default file";
     }
 }
 
-TEST(RecordFileSaveFailureWin32, EveryStepKeepsTheOldFileAndLeavesNothingBehind) {
-    const struct {
-        const char* name;
-        Step step;
-        int nth;
-        DWORD code;
-    } cases[] = {
-        {"attributes", Step::Attributes, 1, ERROR_ACCESS_DENIED},
-        {"examine", Step::Open, 1, ERROR_TOO_MANY_OPEN_FILES},
-        {"open for writing, held", Step::Open, 2, ERROR_SHARING_VIOLATION},
-        {"temporary file", Step::Open, 3, ERROR_TOO_MANY_OPEN_FILES},
-        {"write", Step::Write, 1, ERROR_DISK_FULL},
-        {"flush", Step::Flush, 1, ERROR_WRITE_FAULT},
-        {"close", Step::Close, 3, ERROR_NETNAME_DELETED},
-        {"move", Step::Move, 1, ERROR_WRITE_PROTECT},
-    };
-    for (const auto& c : cases) {
-        TempWorkDir dir;
-        const std::string old = RecordText(
-            "TRUE", {"s|~|n|~|plain|~|;", kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow});
-        WriteFileBytes("Password.Txt", old);
-        Table table;
-        store::LoadRecordFile(table);
-        table.SetService(1, "changed");
-        FaultyWin32FileSystem faulty;
-        faulty.FailAt(c.step, c.nth, c.code);
-        {
-            platform::ScopedWin32FileSystem scope(faulty);
-            try {
-                store::SaveRecordFile(table);
-                ADD_FAILURE() << c.name << ": no error";
-            } catch (const platform::IoError& e) {
-                EXPECT_EQ(e.Code(), static_cast<int>(c.code)) << c.name;
-            }
+INSTANTIATE_TEST_SUITE_P(Steps, RecordFileLoadFailureWin32, ::testing::ValuesIn(kLoadFailures),
+                         RowName<LoadFailureRow>);
+
+struct SaveFailureRow {
+    const char* name;
+    Step step;
+    int nth;
+    DWORD code;
+};
+
+const SaveFailureRow kSaveFailures[] = {
+    {"Attributes", Step::Attributes, 1, ERROR_ACCESS_DENIED},
+    {"Examine", Step::Open, 1, ERROR_TOO_MANY_OPEN_FILES},
+    {"OpenForWritingHeld", Step::Open, 2, ERROR_SHARING_VIOLATION},
+    {"TemporaryFile", Step::Open, 3, ERROR_TOO_MANY_OPEN_FILES},
+    {"Write", Step::Write, 1, ERROR_DISK_FULL},
+    {"Flush", Step::Flush, 1, ERROR_WRITE_FAULT},
+    {"Close", Step::Close, 3, ERROR_NETNAME_DELETED},
+    {"Move", Step::Move, 1, ERROR_WRITE_PROTECT},
+};
+
+class RecordFileSaveFailureWin32 : public ::testing::TestWithParam<SaveFailureRow> {};
+
+TEST_P(RecordFileSaveFailureWin32, KeepsTheOldFileAndLeavesNothingBehind) {
+    const SaveFailureRow& c = GetParam();
+    TempWorkDir dir;
+    const std::string old = RecordText(
+        "TRUE", {"s|~|n|~|plain|~|;", kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow});
+    WriteFileBytes("Password.Txt", old);
+    Table table;
+    store::LoadRecordFile(table);
+    table.SetService(1, "changed");
+    FaultyWin32FileSystem faulty;
+    faulty.FailAt(c.step, c.nth, c.code);
+    {
+        platform::ScopedWin32FileSystem scope(faulty);
+        try {
+            store::SaveRecordFile(table);
+            ADD_FAILURE() << "no error";
+        } catch (const platform::IoError& e) {
+            EXPECT_EQ(e.Code(), static_cast<int>(c.code));
         }
-        EXPECT_EQ(ReadFileBytes("Password.Txt"), old) << c.name;
-        EXPECT_EQ(dir.Listing(), "Password.Txt") << c.name;
-        EXPECT_EQ(table.PasswordText(1), "plain") << c.name;
-        EXPECT_TRUE(table.MaskFlag()) << c.name;
-        store::SaveRecordFile(table);
-        EXPECT_EQ(ReadFileBytes("Password.Txt").substr(0, 13), "TRUE\r\nchanged") << c.name;
     }
+    EXPECT_EQ(ReadFileBytes("Password.Txt"), old);
+    EXPECT_EQ(dir.Listing(), "Password.Txt");
+    EXPECT_EQ(table.PasswordText(1), "plain");
+    EXPECT_TRUE(table.MaskFlag());
+    store::SaveRecordFile(table);
+    EXPECT_EQ(ReadFileBytes("Password.Txt").substr(0, 13), "TRUE\r\nchanged");
 }
+
+INSTANTIATE_TEST_SUITE_P(Steps, RecordFileSaveFailureWin32, ::testing::ValuesIn(kSaveFailures),
+                         RowName<SaveFailureRow>);
 
 // --- the real file system ------------------------------------------------
 

@@ -1,3 +1,4 @@
+#include "row_names.h"
 #include "store/record_file.h"
 
 #include <gtest/gtest.h>
@@ -8,84 +9,107 @@ using store::FormatRowLine;
 using store::ParseRowLine;
 using store::RowLine;
 
-TEST(RowLine, Parse) {
-    const struct {
-        const char* name;
-        std::string line;
-        RowLine row;
-    } cases[] = {
-        {"empty row", "|~||~||~|;", {}},
-        {"default file line", "|~||~||~||~|", {}},
-        {"texts", "svc|~|me|~|pw|~|;", {"svc", "me", "pw"}},
-        {"School", "|~||~||~|School|~|;", {"", "", "", false, false, true}},
-        {"Home", "|~||~||~|Home|~|;", {"", "", "", false, true, false}},
-        {"Home School", "|~||~||~|Home|~|School|~|;", {"", "", "", false, true, true}},
-        {"Work", "|~||~||~|Work|~|;", {"", "", "", true, false, false}},
-        {"Work Home", "|~||~||~|Work|~|Home|~|;", {"", "", "", true, true, false}},
-        {"Work Home School", "|~||~||~|Work|~|Home|~|School|~|;", {"", "", "", true, true, true}},
-        {"Work School", "|~||~||~|Work|~|School|~|;", {"", "", "", true, false, true}},
-        {"Home then Work", "|~||~||~|Home|~|Work|~|;", {"", "", "", false, true, false}},
-        {"School then more", "|~||~||~|School|~|Work|~|Home|~|;", {"", "", "", false, false, true}},
-        {"Work School Home", "|~||~||~|Work|~|School|~|Home|~|;", {"", "", "", true, false, true}},
-        {"keyword case matters", "|~||~||~|work|~|HOME|~|;", {}},
-        {"keyword without separator", "|~||~||~|Work;", {}},
-        {"no separator at all", "svc;name;pw", {}},
-        {"no separator after login", "svc|~|name", {"svc"}},
-        {"separator split across", "a|~b|~|c", {"a|~b"}},
-        {"text with ; and |", "a;|~|b||~|c|~|Home|~|;", {"a;", "b|", "c", false, true}},
-        {"empty line", "", {}},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(ParseRowLine(c.line), c.row) << c.name;
-    }
+struct ParseRow {
+    const char* name;
+    std::string line;
+    RowLine row;
+};
+
+const ParseRow kParseRows[] = {
+    {"EmptyRow", "|~||~||~|;", {}},
+    {"DefaultFileLine", "|~||~||~||~|", {}},
+    {"Texts", "svc|~|me|~|pw|~|;", {"svc", "me", "pw"}},
+    {"School", "|~||~||~|School|~|;", {"", "", "", false, false, true}},
+    {"Home", "|~||~||~|Home|~|;", {"", "", "", false, true, false}},
+    {"HomeSchool", "|~||~||~|Home|~|School|~|;", {"", "", "", false, true, true}},
+    {"Work", "|~||~||~|Work|~|;", {"", "", "", true, false, false}},
+    {"WorkHome", "|~||~||~|Work|~|Home|~|;", {"", "", "", true, true, false}},
+    {"WorkHomeSchool", "|~||~||~|Work|~|Home|~|School|~|;", {"", "", "", true, true, true}},
+    {"WorkSchool", "|~||~||~|Work|~|School|~|;", {"", "", "", true, false, true}},
+    {"HomeThenWork", "|~||~||~|Home|~|Work|~|;", {"", "", "", false, true, false}},
+    {"SchoolThenMore", "|~||~||~|School|~|Work|~|Home|~|;", {"", "", "", false, false, true}},
+    {"WorkSchoolHome", "|~||~||~|Work|~|School|~|Home|~|;", {"", "", "", true, false, true}},
+    {"KeywordCaseMatters", "|~||~||~|work|~|HOME|~|;", {}},
+    {"KeywordWithoutSeparator", "|~||~||~|Work;", {}},
+    {"NoSeparatorAtAll", "svc;name;pw", {}},
+    {"NoSeparatorAfterLogin", "svc|~|name", {"svc"}},
+    {"SeparatorSplitAcross", "a|~b|~|c", {"a|~b"}},
+    {"TextWithSemicolonAndBar", "a;|~|b||~|c|~|Home|~|;", {"a;", "b|", "c", false, true}},
+    {"EmptyLine", "", {}},
+};
+
+class RowLineParse : public ::testing::TestWithParam<ParseRow> {};
+
+TEST_P(RowLineParse, ReadsTheRow) {
+    EXPECT_EQ(ParseRowLine(GetParam().line), GetParam().row);
 }
 
-TEST(RowLine, FormatWritesKeywordsInFixedOrder) {
-    const struct {
-        RowLine row;
-        const char* line;
-    } cases[] = {
-        {{}, "|~||~||~|;"},
-        {{"s", "n", "p", true, true, true}, "s|~|n|~|p|~|Work|~|Home|~|School|~|;"},
-        {{"", "", "", false, false, true}, "|~||~||~|School|~|;"},
-        {{"", "", "", true, false, true}, "|~||~||~|Work|~|School|~|;"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(FormatRowLine(c.row), c.line);
-    }
+INSTANTIATE_TEST_SUITE_P(Rows, RowLineParse, ::testing::ValuesIn(kParseRows), RowName<ParseRow>);
+
+struct FormatRow {
+    const char* name;
+    RowLine row;
+    const char* line;
+};
+
+// The keywords in fixed order.
+const FormatRow kFormatRows[] = {
+    {"Empty", {}, "|~||~||~|;"},
+    {"EverythingSet", {"s", "n", "p", true, true, true}, "s|~|n|~|p|~|Work|~|Home|~|School|~|;"},
+    {"SchoolAlone", {"", "", "", false, false, true}, "|~||~||~|School|~|;"},
+    {"WorkAndSchool", {"", "", "", true, false, true}, "|~||~||~|Work|~|School|~|;"},
+};
+
+class RowLineFormat : public ::testing::TestWithParam<FormatRow> {};
+
+TEST_P(RowLineFormat, WritesKeywordsInFixedOrder) {
+    EXPECT_EQ(FormatRowLine(GetParam().row), GetParam().line);
 }
 
-TEST(RowLine, AllEightLocationSetsRoundTrip) {
-    for (int bits = 0; bits < 8; ++bits) {
-        const RowLine row{"svc", "name", "pw", (bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0};
-        EXPECT_EQ(ParseRowLine(FormatRowLine(row)), row) << bits;
-    }
+INSTANTIATE_TEST_SUITE_P(Rows, RowLineFormat, ::testing::ValuesIn(kFormatRows), RowName<FormatRow>);
+
+// Each of the eight sets of location flags, named by its bits (Work 1,
+// Home 2, School 4).
+class RowLineLocations : public ::testing::TestWithParam<int> {};
+
+TEST_P(RowLineLocations, RoundTrip) {
+    const int bits = GetParam();
+    const RowLine row{"svc", "name", "pw", (bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0};
+    EXPECT_EQ(ParseRowLine(FormatRowLine(row)), row);
 }
 
-TEST(RowLine, TextsThatHoldTheSeparatorShiftOnRereading) {
-    const struct {
-        const char* name;
-        RowLine saved;
-        RowLine loaded;
-    } cases[] = {
-        {"service holds |~|",
-         {"a|~|b", "login", "Home", true},
-         {"a", "b", "login", false, true, false}},
-        {"service holds |~| and a password that is no keyword",
-         {"a|~|b", "login", "secret", true, true, true},
-         {"a", "b", "login"}},
-        {"service ends in |~",
-         {"svc|~", "login", "pw", false, true},
-         {"svc", "~|login", "pw", false, true}},
-        {"password ends in |~", {"s", "n", "pw|~", true}, {"s", "n", "pw"}},
-        {"texts with ; and trailing |", {"a;b", "c|", "d;|", true}, {"a;b", "c|", "d;|", true}},
-        {"bytes 128 to 255",
-         {"\x80\xFF", "\xE9", "\x9D", false, false, true},
-         {"\x80\xFF", "\xE9", "\x9D", false, false, true}},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(ParseRowLine(FormatRowLine(c.saved)), c.loaded) << c.name;
-    }
+INSTANTIATE_TEST_SUITE_P(Sets, RowLineLocations, ::testing::Range(0, 8));
+
+struct ShiftRow {
+    const char* name;
+    RowLine saved;
+    RowLine loaded;
+};
+
+const ShiftRow kShiftRows[] = {
+    {"ServiceHoldsSeparator",
+     {"a|~|b", "login", "Home", true},
+     {"a", "b", "login", false, true, false}},
+    {"ServiceHoldsSeparatorAndPasswordIsNoKeyword",
+     {"a|~|b", "login", "secret", true, true, true},
+     {"a", "b", "login"}},
+    {"ServiceEndsInBarTilde",
+     {"svc|~", "login", "pw", false, true},
+     {"svc", "~|login", "pw", false, true}},
+    {"PasswordEndsInBarTilde", {"s", "n", "pw|~", true}, {"s", "n", "pw"}},
+    {"TextsWithSemicolonAndTrailingBar", {"a;b", "c|", "d;|", true}, {"a;b", "c|", "d;|", true}},
+    {"Bytes128To255",
+     {"\x80\xFF", "\xE9", "\x9D", false, false, true},
+     {"\x80\xFF", "\xE9", "\x9D", false, false, true}},
+};
+
+class RowLineTextsThatHoldTheSeparator : public ::testing::TestWithParam<ShiftRow> {};
+
+TEST_P(RowLineTextsThatHoldTheSeparator, ShiftOnRereading) {
+    EXPECT_EQ(ParseRowLine(FormatRowLine(GetParam().saved)), GetParam().loaded);
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, RowLineTextsThatHoldTheSeparator, ::testing::ValuesIn(kShiftRows),
+                         RowName<ShiftRow>);
 
 } // namespace

@@ -1,6 +1,6 @@
 // A GoogleTest main for tests that need a QApplication. Listing the tests
 // (as CTest's discovery does at build time, with no display) needs none.
-#include "qt/controls.h"
+#include "qt/fonts_and_icon.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -11,6 +11,6 @@ int main(int argc, char** argv) {
         return RUN_ALL_TESTS();
     }
     QApplication application(argc, argv);
-    ui::InstallFontSubstitutes();
+    qt::InstallFontSubstitutes();
     return RUN_ALL_TESTS();
 }

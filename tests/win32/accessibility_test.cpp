@@ -5,7 +5,7 @@
 #include "forms/form.h"
 #include "win32/accessibility.h"
 #include "win32/controls.h"
-#include "window_fixture.h"
+#include "window_fixture_win32.h"
 
 #include <map>
 #include <memory>

@@ -4,7 +4,7 @@
 #include "forms/copied_password.h"
 #include "record_text.h"
 #include "win32/copied_password.h"
-#include "window_fixture.h"
+#include "window_fixture_win32.h"
 
 #include <chrono>
 #include <ostream>

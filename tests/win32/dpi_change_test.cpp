@@ -3,7 +3,7 @@
 // rectangle, and every control follows the description at the new DPI.
 #include "control_checks.h"
 #include "win32/dpi.h"
-#include "window_fixture.h"
+#include "window_fixture_win32.h"
 
 #include <windows.h>
 

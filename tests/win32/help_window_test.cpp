@@ -1,7 +1,7 @@
-#include "platform/guard.h"
+#include "forms/guard.h"
 #include "win32/controls.h"
 #include "win32/error_box.h"
-#include "window_fixture.h"
+#include "window_fixture_win32.h"
 
 namespace {
 

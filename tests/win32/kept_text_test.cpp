@@ -2,7 +2,7 @@
 #include "record_text.h"
 #include "win32/controls.h"
 #include "win32/kept_text.h"
-#include "window_fixture.h"
+#include "window_fixture_win32.h"
 
 #include <iostream>
 #include <windows.h>

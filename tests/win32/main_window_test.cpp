@@ -1,8 +1,8 @@
-#include "platform/guard.h"
+#include "forms/guard.h"
 #include "record_text.h"
 #include "store/record_file.h"
 #include "win32/controls.h"
-#include "window_fixture.h"
+#include "window_fixture_win32.h"
 
 #include <windows.h>
 
@@ -251,7 +251,7 @@ TEST_F(MainWindowTest, ClearAllFieldsThenSaveWritesEmptyRows) {
 TEST_F(MainWindowTest, FailedLoadIsReportedBeforeTheWindowShows) {
     CreateDirectoryA("Password.Txt", nullptr);
     std::vector<bool> visibleAtReport;
-    platform::SetErrorReporter([&](const std::string& message) {
+    forms::SetErrorReporter([&](const std::string& message) {
         reported.push_back(message);
         visibleAtReport.push_back(win32::Password != nullptr && win32::Password->IsShown());
     });

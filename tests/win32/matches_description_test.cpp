@@ -3,7 +3,7 @@
 // as designed, or the DPI this run's prefix sets).
 #include "control_checks.h"
 #include "form_rows.h"
-#include "platform/guard.h"
+#include "forms/guard.h"
 #include "temp_dir.h"
 #include "win32/controls.h"
 #include "win32/dpi.h"
@@ -20,7 +20,7 @@ class BothWindows : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         dir = new TempWorkDir;
-        platform::SetErrorReporter([](const std::string&) {});
+        forms::SetErrorReporter([](const std::string&) {});
         password = new win32::TPassword;
         password->ShowAndActivate();
         help = new win32::THelp;
@@ -32,7 +32,7 @@ protected:
     static void TearDownTestSuite() {
         delete help;
         delete password;
-        platform::SetErrorReporter(nullptr);
+        forms::SetErrorReporter(nullptr);
         delete dir;
     }
     static win32::Form& Window(const forms::Form& form) {

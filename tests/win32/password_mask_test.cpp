@@ -1,7 +1,7 @@
 #include "form_rows.h"
 #include "record_text.h"
 #include "win32/controls.h"
-#include "window_fixture.h"
+#include "window_fixture_win32.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 # The Windows downloads are the same byte for byte whoever builds them and
 # where: the last commit is cloned twice, into folders of different names
 # and depths, each clone makes quillet.exe, the zip and the installer with
-# scripts/package_windows.sh, a while apart, under another umask, and every
+# scripts/package_win32.sh, a while apart, under another umask, and every
 # file is compared. Names the file that differs and where.
 # Usage: reproducible_test.sh [repository]   (default: this one)
 set -euo pipefail
@@ -18,7 +18,7 @@ git clone -q "$repository" "$first"
 git clone -q "$repository" "$second"
 
 build_in() { # clone umask
-    (cd "$1" && umask "$2" && bash scripts/package_windows.sh >"$1.log" 2>&1) || {
+    (cd "$1" && umask "$2" && bash scripts/package_win32.sh >"$1.log" 2>&1) || {
         sed 's/^/    /' "$1.log"
         echo "the package build in $1 failed" >&2
         exit 1

@@ -25,12 +25,13 @@ protected:
     void Start(const std::string* file = nullptr);
     void Start(const std::string& file) { Start(&file); }
 
-    ui::TPassword& Main() { return *main_; }
-    ui::THelp& HelpWindow() { return *help_; }
+    qt::TPassword& Main() { return *main_; }
+    qt::THelp& HelpWindow() { return *help_; }
 
     template <typename T = QWidget> T* Find(const std::string& name) {
         T* found = main_->findChild<T*>(QString::fromStdString(name));
         if (found == nullptr && help_ != nullptr) {
+            help_->BuildControlsOnce();
             found = help_->findChild<T*>(QString::fromStdString(name));
         }
         EXPECT_NE(found, nullptr) << "no control named " << name;
@@ -47,6 +48,6 @@ protected:
     int ended = 0;
 
 private:
-    std::unique_ptr<ui::TPassword> main_;
-    std::unique_ptr<ui::THelp> help_;
+    std::unique_ptr<qt::TPassword> main_;
+    std::unique_ptr<qt::THelp> help_;
 };

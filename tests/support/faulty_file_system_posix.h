@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/file_system.h"
+#include "platform/file_system_posix.h"
 
 #include <functional>
 #include <map>

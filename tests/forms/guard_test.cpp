@@ -1,4 +1,4 @@
-#include "platform/guard.h"
+#include "forms/guard.h"
 #include "platform/io_error.h"
 
 #include <gtest/gtest.h>
@@ -9,12 +9,12 @@ namespace {
 class GuardTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::SetErrorReporter([this](const std::string& m) { reported.push_back(m); });
-        platform::SetProcessEnder([this] { ++ended; });
+        forms::SetErrorReporter([this](const std::string& m) { reported.push_back(m); });
+        forms::SetProcessEnder([this] { ++ended; });
     }
     void TearDown() override {
-        platform::SetErrorReporter(nullptr);
-        platform::SetProcessEnder(nullptr);
+        forms::SetErrorReporter(nullptr);
+        forms::SetProcessEnder(nullptr);
     }
     std::vector<std::string> reported;
     int ended = 0;
@@ -22,7 +22,7 @@ protected:
 
 TEST_F(GuardTest, ExceptionEndsHandlerAtFailingStepAndIsReported) {
     std::vector<int> steps;
-    platform::RunGuarded([&] {
+    forms::RunGuarded([&] {
         steps.push_back(1);
         throw platform::IoError(5);
         steps.push_back(2);
@@ -32,14 +32,14 @@ TEST_F(GuardTest, ExceptionEndsHandlerAtFailingStepAndIsReported) {
 }
 
 TEST_F(GuardTest, HandlerThatReturnsReportsNothing) {
-    platform::RunGuarded([] {});
+    forms::RunGuarded([] {});
     EXPECT_TRUE(reported.empty());
 }
 
 TEST_F(GuardTest, EndingTheProcessRunsNothingAfterItAndReportsNothing) {
     bool after = false;
-    platform::RunGuarded([&] {
-        platform::EndProcess();
+    forms::RunGuarded([&] {
+        forms::EndProcess();
         after = true;
     });
     EXPECT_EQ(ended, 1);

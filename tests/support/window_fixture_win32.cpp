@@ -1,6 +1,6 @@
-#include "window_fixture.h"
+#include "window_fixture_win32.h"
 
-#include "platform/guard.h"
+#include "forms/guard.h"
 #include "win32/controls.h"
 #include "win32/form.h"
 
@@ -9,8 +9,8 @@
 
 void Win32WindowTest::SetUp() {
     dir = std::make_unique<TempWorkDir>();
-    platform::SetErrorReporter([this](const std::string& message) { reported.push_back(message); });
-    platform::SetProcessEnder([this] { ++ended; });
+    forms::SetErrorReporter([this](const std::string& message) { reported.push_back(message); });
+    forms::SetProcessEnder([this] { ++ended; });
 }
 
 void Win32WindowTest::TearDown() {
@@ -19,8 +19,8 @@ void Win32WindowTest::TearDown() {
     delete win32::Help;
     main_.reset();
     Pump();
-    platform::SetErrorReporter(nullptr);
-    platform::SetProcessEnder(nullptr);
+    forms::SetErrorReporter(nullptr);
+    forms::SetProcessEnder(nullptr);
     dir.reset();
 }
 

@@ -1,4 +1,4 @@
-#include "faulty_file_system.h"
+#include "faulty_file_system_posix.h"
 
 #include <algorithm>
 #include <cerrno>

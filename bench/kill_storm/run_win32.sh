@@ -8,7 +8,7 @@
 # left, then runs what a start of quillet.exe runs and counts what is still
 # left.
 #
-#   bash bench/kill_storm/run_windows.sh [rounds per pass, default 100]
+#   bash bench/kill_storm/run_win32.sh [rounds per pass, default 100]
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 rounds=${1:-100}

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-namespace platform {
+namespace forms {
 
 // Receives the message of an exception that ended a handler. The shell
 // installs the error box here; tests install a recorder.
@@ -25,4 +25,4 @@ using ProcessEnder = std::function<void()>;
 void SetProcessEnder(ProcessEnder ender);
 [[noreturn]] void EndProcess();
 
-} // namespace platform
+} // namespace forms

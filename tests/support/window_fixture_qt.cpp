@@ -1,6 +1,6 @@
-#include "window_fixture.h"
+#include "window_fixture_qt.h"
 
-#include "platform/guard.h"
+#include "forms/guard.h"
 
 #include <QApplication>
 
@@ -8,15 +8,15 @@ void WindowFixture::SetUp() {
     dir = std::make_unique<TempWorkDir>();
     reported.clear();
     ended = 0;
-    platform::SetErrorReporter([this](const std::string& message) { reported.push_back(message); });
-    platform::SetProcessEnder([this] { ++ended; });
+    forms::SetErrorReporter([this](const std::string& message) { reported.push_back(message); });
+    forms::SetProcessEnder([this] { ++ended; });
 }
 
 void WindowFixture::TearDown() {
     help_.reset();
     main_.reset();
-    platform::SetErrorReporter(nullptr);
-    platform::SetProcessEnder(nullptr);
+    forms::SetErrorReporter(nullptr);
+    forms::SetProcessEnder(nullptr);
     dir.reset();
 }
 
@@ -24,9 +24,9 @@ void WindowFixture::Start(const std::string* file) {
     if (file != nullptr) {
         WriteFileBytes("Password.Txt", *file);
     }
-    main_ = std::make_unique<ui::TPassword>();
+    main_ = std::make_unique<qt::TPassword>();
     main_->show();
-    help_ = std::make_unique<ui::THelp>();
+    help_ = std::make_unique<qt::THelp>();
     QApplication::processEvents();
 }
 

@@ -1,4 +1,4 @@
-#include "platform/file_system.h"
+#include "platform/file_system_posix.h"
 
 #include <cerrno>
 #include <climits>

@@ -72,7 +72,7 @@ while IFS= read -r dll; do
 done < <(i686-w64-mingw32-objdump -p "$quillet" | sed -n 's/^\tDLL Name: //p')
 
 # The zip and the installer, from the same build.
-package_output=$(bash "$top/scripts/package_windows.sh")
+package_output=$(bash "$top/scripts/package_win32.sh")
 mapfile -t packages < <(tail -n 2 <<<"$package_output")
 # Built again from two clones of the last commit, in other folders, they
 # are the same byte for byte.
@@ -86,7 +86,7 @@ window_files=("$build/tests/win32/win32_tests.exe" "$build/tests/win32/accessibi
               "$quillet" "$build/tests/e2e/form_points.exe")
 e2e_files=("$top"/tests/e2e/*.sh "$top/tests/e2e/cases.txt" "$top/tests/win32/package_test.sh"
            "$top/tests/win32/shell_link.py" "$top/tests/win32/resources_test.py")
-user_name=quillet-wine
+user_name="quillet-wine"
 # shellcheck source=plain_user.sh
 . "$top/scripts/plain_user.sh"
 plain_user "$user_name"

@@ -1,11 +1,11 @@
-#include "platform/guard.h"
+#include "forms/guard.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <vector>
 
-namespace platform {
+namespace forms {
 namespace {
 
 // Not a std::exception, so no handler code that reports errors can take it
@@ -84,4 +84,4 @@ void EndProcess() {
     throw ProcessEnded{};
 }
 
-} // namespace platform
+} // namespace forms
