@@ -1,9 +1,10 @@
 // LoadRecordFile and SaveRecordFile on a record file whose eighteen texts are
 // 10,000 characters each, beside a floor that reads the same bytes raw and
 // scans them for CR. The load should stay within twice the floor. And a save
-// at the size bound (16 MiB of text) beside its floor: the same bytes written
-// raw to a new file, synced and renamed over the old one; the save should
-// stay within 1.3 times that floor.
+// at the size bound (16 MiB of text) beside its floors: the same bytes written
+// raw to a new file, synced and renamed over the old one, from a buffer
+// built once or from one filled afresh each round as a save must; the save
+// should stay within 1.3 times the latter.
 #include "store/plain_entry_table.h"
 #include "store/record_file.h"
 
@@ -105,28 +106,52 @@ void BM_SaveRecordFile(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveRecordFile);
 
+void WriteSyncRename(const std::string& content) {
+    const int fd = ::open("floor.tmp", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    size_t written = 0;
+    while (written < content.size()) {
+        const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
+        if (n <= 0) {
+            std::abort();
+        }
+        written += static_cast<size_t>(n);
+    }
+    if (::fsync(fd) != 0 || ::close(fd) != 0 || ::rename("floor.tmp", "floor") != 0) {
+        std::abort();
+    }
+}
+
+// The bytes written from one buffer, built before the loop: its pages are
+// faulted in and warm in every round, which no save can have.
 void BM_FloorWriteSyncRename16MiB(benchmark::State& state) {
     Dir();
     store::PlainEntryTable table;
     FillLarge(table);
     const std::string content = store::FormatRecordFile(table);
     for (auto _ : state) {
-        const int fd = ::open("floor.tmp", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        size_t written = 0;
-        while (written < content.size()) {
-            const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
-            if (n <= 0) {
-                std::abort();
-            }
-            written += static_cast<size_t>(n);
-        }
-        if (::fsync(fd) != 0 || ::close(fd) != 0 || ::rename("floor.tmp", "floor") != 0) {
-            std::abort();
-        }
+        WriteSyncRename(content);
     }
     ::unlink("floor");
 }
 BENCHMARK(BM_FloorWriteSyncRename16MiB)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The floor a save can reach: a save has to put its content into memory
+// of its own (keeping it between saves would keep the passwords), so each
+// round copies the same bytes once into a fresh buffer, then writes it.
+void BM_FloorFreshBufferWriteSyncRename16MiB(benchmark::State& state) {
+    Dir();
+    store::PlainEntryTable table;
+    FillLarge(table);
+    const std::string content = store::FormatRecordFile(table);
+    for (auto _ : state) {
+        std::string fresh;
+        fresh.reserve(content.size());
+        fresh.append(content);
+        WriteSyncRename(fresh);
+    }
+    ::unlink("floor");
+}
+BENCHMARK(BM_FloorFreshBufferWriteSyncRename16MiB)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_SaveRecordFile16MiB(benchmark::State& state) {
     Dir();

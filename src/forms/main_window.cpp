@@ -25,6 +25,18 @@ int CellIndex(Cell cell, int row) {
     return indices[static_cast<size_t>(row - 1)][static_cast<size_t>(cell)];
 }
 
+Cell CellOf(store::TextCell cell) {
+    switch (cell) {
+    case store::TextCell::Service:
+        return Cell::Service;
+    case store::TextCell::LoginName:
+        return Cell::LoginName;
+    case store::TextCell::Password:
+        break;
+    }
+    return Cell::Password;
+}
+
 int EncryptIndex() {
     static const int index = ControlIndex(MainForm(), "Encrypt");
     return index;
@@ -49,6 +61,22 @@ std::string MainWindow::PasswordText(int row) const {
 }
 void MainWindow::SetPasswordText(int row, std::string text) {
     SetControlText(CellIndex(Cell::Password, row), text);
+}
+
+void MainWindow::AppendText(int row, store::TextCell cell, std::string& out) const {
+    AppendControlText(CellIndex(CellOf(cell), row), out);
+}
+
+size_t MainWindow::TextSizeBound(int row, store::TextCell cell) const {
+    return ControlTextSizeBound(CellIndex(CellOf(cell), row));
+}
+
+void MainWindow::AppendControlText(int index, std::string& out) const {
+    out.append(ControlText(index));
+}
+
+size_t MainWindow::ControlTextSizeBound(int index) const {
+    return ControlText(index).size();
 }
 
 bool MainWindow::LocationFlag(int row, store::Location location) const {

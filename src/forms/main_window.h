@@ -19,6 +19,8 @@ public:
     void SetLoginName(int row, std::string text) final;
     std::string PasswordText(int row) const final;
     void SetPasswordText(int row, std::string text) final;
+    void AppendText(int row, store::TextCell cell, std::string& out) const final;
+    size_t TextSizeBound(int row, store::TextCell cell) const final;
     bool LocationFlag(int row, store::Location location) const final;
     void SetLocationFlag(int row, store::Location location, bool ticked) final;
     bool MaskFlag() const final;
@@ -29,6 +31,11 @@ protected:
     // no change event.
     virtual std::string ControlText(int index) const = 0;
     virtual void SetControlText(int index, const std::string& text) = 0;
+    // What a save builds its content with: the control's text appended to
+    // `out`, and no fewer bytes than that adds. The defaults go through
+    // ControlText.
+    virtual void AppendControlText(int index, std::string& out) const;
+    virtual size_t ControlTextSizeBound(int index) const;
     // Setting a check box to the opposite state runs its click handler at
     // once, nested in the call; the same state runs nothing.
     virtual bool ControlTicked(int index) const = 0;

@@ -48,16 +48,20 @@ std::u16string AnsiToUtf16(const std::string& ansi) {
 std::string Utf16ToAnsi(const std::u16string& text) {
     std::string ansi;
     ansi.reserve(text.size());
+    AppendAsAnsi(text, ansi);
+    return ansi;
+}
+
+void AppendAsAnsi(std::u16string_view text, std::string& out) {
     for (size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];
         if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
             ++i;
-            ansi.push_back('?');
+            out.push_back('?');
             continue;
         }
-        ansi.push_back(ToByte(c));
+        out.push_back(ToByte(c));
     }
-    return ansi;
 }
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -13,6 +14,8 @@ std::u16string AnsiToUtf16(const std::string& ansi);
 // per character (a surrogate pair is one character), as an ANSI edit field
 // does, so the result has as many bytes as the text has characters.
 std::string Utf16ToAnsi(const std::u16string& text);
+// The same, appended to `out` without a copy of its own.
+void AppendAsAnsi(std::u16string_view text, std::string& out);
 
 // Whether the code page holds `c` (a UTF-16 unit; a surrogate never).
 bool AnsiHolds(char16_t c);

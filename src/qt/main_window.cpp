@@ -1,6 +1,7 @@
 #include "qt/main_window.h"
 
 #include "forms/grid.h"
+#include "platform/ansi_codec.h"
 #include "qt/controls.h"
 #include "qt/fonts_and_icon.h"
 #include "qt/form_builder.h"
@@ -62,6 +63,22 @@ std::string TPassword::ControlText(int index) const {
 
 void TPassword::SetControlText(int index, const std::string& text) {
     SetFieldText(static_cast<QLineEdit*>(controls_[static_cast<size_t>(index)]), text);
+}
+
+// The field's text is converted straight into the save's buffer: a copy
+// of it taken first would be fresh memory as large as the text.
+void TPassword::AppendControlText(int index, std::string& out) const {
+    const QString text =
+        static_cast<const QLineEdit*>(controls_[static_cast<size_t>(index)])->text();
+    platform::AppendAsAnsi(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                               static_cast<size_t>(text.size())),
+                           out);
+}
+
+// One byte per UTF-16 unit at most: a surrogate pair gives one.
+size_t TPassword::ControlTextSizeBound(int index) const {
+    return static_cast<size_t>(
+        static_cast<const QLineEdit*>(controls_[static_cast<size_t>(index)])->text().size());
 }
 
 bool TPassword::ControlTicked(int index) const {

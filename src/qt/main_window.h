@@ -28,6 +28,8 @@ public:
 protected:
     std::string ControlText(int index) const override;
     void SetControlText(int index, const std::string& text) override;
+    void AppendControlText(int index, std::string& out) const override;
+    size_t ControlTextSizeBound(int index) const override;
     bool ControlTicked(int index) const override;
     void SetControlTicked(int index, bool ticked) override;
 

@@ -10,7 +10,27 @@ size_t Index(int row) {
     return static_cast<size_t>(row - kFirstRow);
 }
 
+std::string TextOf(const EntryTable& table, int row, TextCell cell) {
+    switch (cell) {
+    case TextCell::Service:
+        return table.Service(row);
+    case TextCell::LoginName:
+        return table.LoginName(row);
+    case TextCell::Password:
+        break;
+    }
+    return table.PasswordText(row);
+}
+
 } // namespace
+
+void EntryTable::AppendText(int row, TextCell cell, std::string& out) const {
+    out.append(TextOf(*this, row, cell));
+}
+
+size_t EntryTable::TextSizeBound(int row, TextCell cell) const {
+    return TextOf(*this, row, cell).size();
+}
 
 const std::string& EntryTable::PlainPassword(int row) const {
     return plainPasswords_[Index(row)];

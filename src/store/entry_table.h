@@ -9,6 +9,8 @@ constexpr int kFirstRow = 1;
 constexpr int kLastRow = 6;
 
 enum class Location { Work, Home, School };
+// The three texts of a row, in the order the record file holds them.
+enum class TextCell { Service, LoginName, Password };
 
 inline constexpr const char* kMaskTrue = "True";
 inline constexpr const char* kMaskFalse = "False";
@@ -30,6 +32,13 @@ public:
     virtual void SetLoginName(int row, std::string text) = 0;
     virtual std::string PasswordText(int row) const = 0;
     virtual void SetPasswordText(int row, std::string text) = 0;
+    // A save builds its content straight from the table: AppendText adds
+    // the cell's text to `out` and TextSizeBound gives no fewer bytes than
+    // that adds. The defaults go through the getters, a copy per text; a
+    // table that holds its texts appends them without one, which at the
+    // size bound saves a fresh 16 MiB per save.
+    virtual void AppendText(int row, TextCell cell, std::string& out) const;
+    virtual size_t TextSizeBound(int row, TextCell cell) const;
     virtual bool LocationFlag(int row, Location location) const = 0;
     virtual void SetLocationFlag(int row, Location location, bool ticked) = 0;
 

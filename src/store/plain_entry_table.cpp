@@ -33,6 +33,27 @@ void PlainEntryTable::SetPasswordText(int row, std::string text) {
     At(row).password = std::move(text);
 }
 
+const std::string& PlainEntryTable::Text(int row, TextCell cell) const {
+    const Row& line = At(row);
+    switch (cell) {
+    case TextCell::Service:
+        return line.service;
+    case TextCell::LoginName:
+        return line.loginName;
+    case TextCell::Password:
+        break;
+    }
+    return line.password;
+}
+
+void PlainEntryTable::AppendText(int row, TextCell cell, std::string& out) const {
+    out.append(Text(row, cell));
+}
+
+size_t PlainEntryTable::TextSizeBound(int row, TextCell cell) const {
+    return Text(row, cell).size();
+}
+
 bool PlainEntryTable::LocationFlag(int row, Location location) const {
     return At(row).locations[static_cast<size_t>(location)];
 }

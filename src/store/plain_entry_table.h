@@ -19,6 +19,8 @@ public:
     void SetLoginName(int row, std::string text) override;
     std::string PasswordText(int row) const override;
     void SetPasswordText(int row, std::string text) override;
+    void AppendText(int row, TextCell cell, std::string& out) const override;
+    size_t TextSizeBound(int row, TextCell cell) const override;
     bool LocationFlag(int row, Location location) const override;
     void SetLocationFlag(int row, Location location, bool ticked) override;
     bool MaskFlag() const override { return maskFlag_; }
@@ -33,6 +35,7 @@ private:
     };
     Row& At(int row);
     const Row& At(int row) const;
+    const std::string& Text(int row, TextCell cell) const;
 
     std::array<Row, kLastRow> rows_;
     bool maskFlag_ = false;

@@ -79,11 +79,8 @@ std::uint64_t SavedSize(const RowLine& row) {
     return size;
 }
 
-// Appends the row line, without its line end.
-void AppendRowLine(std::string& out, const RowLine& row) {
-    for (const std::string* text : {&row.service, &row.loginName, &row.password}) {
-        out.append(*text).append(kSeparator);
-    }
+// Appends the row's ticked keywords and the ";" that ends its line.
+void AppendFlags(std::string& out, const RowLine& row) {
     const std::pair<bool, std::string_view> keywords[] = {
         {row.work, kWork}, {row.home, kHome}, {row.school, kSchool}};
     for (const auto& [ticked, keyword] : keywords) {
@@ -92,6 +89,14 @@ void AppendRowLine(std::string& out, const RowLine& row) {
         }
     }
     out.push_back(';');
+}
+
+// Appends the row line, without its line end.
+void AppendRowLine(std::string& out, const RowLine& row) {
+    for (const std::string* text : {&row.service, &row.loginName, &row.password}) {
+        out.append(*text).append(kSeparator);
+    }
+    AppendFlags(out, row);
 }
 
 } // namespace
@@ -146,26 +151,53 @@ std::string FormatRowLine(const RowLine& row) {
     return line;
 }
 
-// The texts are taken out of the table once and copied once, into a buffer
-// reserved at the file's final size: at the bound a save moves 16 MiB, and
-// every further copy or regrowth of it cost as much as the write itself.
-std::string FormatRecordFile(const EntryTable& table) {
+namespace {
+
+constexpr TextCell kTextCells[] = {TextCell::Service, TextCell::LoginName, TextCell::Password};
+
+// The content is built in one pass, each text appended by the table
+// straight into a buffer reserved at the file's size: at the bound a save
+// moves 16 MiB, and each further copy (a text taken out of the table, a
+// regrowth) costs fresh pages as dear as the write itself. A save checks
+// each text where it has just been appended, while it is still in the
+// cache, rather than fetching it once more.
+std::string BuildRecordFile(const EntryTable& table, bool refuseUnkept) {
     const std::string_view flag = table.MaskFlag() ? "TRUE" : "FALSE";
-    std::array<RowLine, kLastRow> rows;
+    // The rows' flags, their texts left empty.
+    std::array<RowLine, kLastRow> flags;
     std::uint64_t size = flag.size() + kLineEnd.size();
     for (int row = kFirstRow; row <= kLastRow; ++row) {
-        RowLine& line = rows[static_cast<size_t>(row - kFirstRow)];
-        line = RowLineOf(table, row);
+        RowLine& line = flags[static_cast<size_t>(row - kFirstRow)];
+        line.work = table.LocationFlag(row, Location::Work);
+        line.home = table.LocationFlag(row, Location::Home);
+        line.school = table.LocationFlag(row, Location::School);
         size += SavedSize(line);
+        for (const TextCell cell : kTextCells) {
+            size += table.TextSizeBound(row, cell);
+        }
     }
     std::string content;
     content.reserve(static_cast<size_t>(size));
     content.append(flag).append(kLineEnd);
-    for (const RowLine& line : rows) {
-        AppendRowLine(content, line);
+    for (int row = kFirstRow; row <= kLastRow; ++row) {
+        for (const TextCell cell : kTextCells) {
+            const size_t start = content.size();
+            table.AppendText(row, cell, content);
+            if (refuseUnkept) {
+                RefuseUnkeptText(row, cell, std::string_view(content).substr(start));
+            }
+            content.append(kSeparator);
+        }
+        AppendFlags(content, flags[static_cast<size_t>(row - kFirstRow)]);
         content.append(kLineEnd);
     }
     return content;
+}
+
+} // namespace
+
+std::string FormatRecordFile(const EntryTable& table) {
+    return BuildRecordFile(table, false);
 }
 
 void LoadRecordFile(EntryTable& table) {
@@ -216,8 +248,7 @@ void SaveRecordFile(EntryTable& table) {
     }
     // What the next load would not give back is refused before anything
     // is written: the file stays as it was.
-    RefuseTextsTheFileCannotKeep(table);
-    const std::string content = FormatRecordFile(table);
+    const std::string content = BuildRecordFile(table, true);
     // A file that the next start would refuse is not written; every file
     // that a load takes passes.
     if (content.size() > platform::kTextFileSizeLimit) {

@@ -5,23 +5,27 @@
 #include <string>
 
 namespace store {
+namespace {
 
-void RefuseTextsTheFileCannotKeep(const EntryTable& table) {
-    for (int row = kFirstRow; row <= kLastRow; ++row) {
-        const struct {
-            const char* name;
-            std::string text;
-        } cells[] = {{"service", table.Service(row)},
-                     {"login name", table.LoginName(row)},
-                     {"password", table.PasswordText(row)}};
-        for (const auto& cell : cells) {
-            if (const auto why = platform::WhyNotKept(cell.text)) {
-                // The error box adds the full stop.
-                throw UnkeptText("Nothing was saved: the " + std::string(cell.name) + " in row " +
-                                 std::to_string(row) + " " + *why +
-                                 ", which Password.Txt cannot keep");
-            }
-        }
+const char* CellName(TextCell cell) {
+    switch (cell) {
+    case TextCell::Service:
+        return "service";
+    case TextCell::LoginName:
+        return "login name";
+    case TextCell::Password:
+        break;
+    }
+    return "password";
+}
+
+} // namespace
+
+void RefuseUnkeptText(int row, TextCell cell, std::string_view text) {
+    if (const auto why = platform::WhyNotKept(text)) {
+        // The error box adds the full stop.
+        throw UnkeptText("Nothing was saved: the " + std::string(CellName(cell)) + " in row " +
+                         std::to_string(row) + " " + *why + ", which Password.Txt cannot keep");
     }
 }
 

@@ -3,6 +3,7 @@
 #include "store/entry_table.h"
 
 #include <stdexcept>
+#include <string_view>
 
 namespace store {
 
@@ -13,8 +14,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Raises UnkeptText naming the first such text (rows 1 to 6, service, login
-// name, password); returns when every text would come back.
-void RefuseTextsTheFileCannotKeep(const EntryTable& table);
+// Raises UnkeptText naming the text, row `row`'s `cell`, when it would not
+// come back; a save asks it of each text in the order it writes them
+// (rows 1 to 6, service, login name, password), so the first is named.
+void RefuseUnkeptText(int row, TextCell cell, std::string_view text);
 
 } // namespace store

@@ -48,3 +48,16 @@ TEST(AnsiCodec, CharacterOutsideCodePageBecomesOneQuestionMark) {
 }
 
 } // namespace
+
+namespace {
+
+// The save converts a field's text straight onto the content built so far.
+TEST(AnsiCodec, AppendAddsTheSameBytesAfterWhatIsThere) {
+    const std::u16string text = u"\u20ACx\U0001F600\u0142\xE9\xD800";
+    std::string out = "before|~|";
+    platform::AppendAsAnsi(text, out);
+    EXPECT_EQ(out, "before|~|\x80x??\xE9?");
+    EXPECT_EQ(out.substr(9), platform::Utf16ToAnsi(text));
+}
+
+} // namespace

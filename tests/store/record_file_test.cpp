@@ -5,7 +5,9 @@
 #include "store/record_file.h"
 #include "store/unkept_text.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 // The record file's format and its load and save, the same on every system.
 namespace {
@@ -203,5 +205,89 @@ TEST_F(RecordFileTest, SaveRefusesATextTheFileCannotGiveBack) {
     store::LoadRecordFile(back);
     EXPECT_EQ(store::RowLineOf(back, 1), store::RowLineOf(table, 1));
 }
+
+} // namespace
+
+namespace {
+
+// A save builds its content from what each table appends; a table that
+// only gives its texts through the getters, or that reserves more than
+// it appends (a window's field counts UTF-16 units), writes the same.
+class ThroughGetters : public Table {
+public:
+    void AppendText(int row, store::TextCell cell, std::string& out) const override {
+        EntryTable::AppendText(row, cell, out);
+    }
+    size_t TextSizeBound(int row, store::TextCell cell) const override {
+        return EntryTable::TextSizeBound(row, cell);
+    }
+};
+
+class BoundAboveTheText : public Table {
+public:
+    size_t TextSizeBound(int row, store::TextCell cell) const override {
+        return Table::TextSizeBound(row, cell) + 7;
+    }
+};
+
+struct TableCase {
+    const char* name;
+    std::function<std::unique_ptr<Table>()> make;
+};
+
+class SaveFromTableTest : public RecordFileTest, public ::testing::WithParamInterface<TableCase> {};
+
+TEST_P(SaveFromTableTest, WritesEachTextOnceInItsPlaceAndRefusesTheFirstUnkept) {
+    const std::unique_ptr<Table> t = GetParam().make();
+    t->SetService(1, std::string(100000, 's'));
+    t->SetPasswordText(1, "p|~");
+    t->SetLoginName(4, "\xE9l\xE8ve");
+    t->SetLocationFlag(4, Location::Home, true);
+    t->SetLocationFlag(6, Location::Work, true);
+    t->SetLocationFlag(6, Location::School, true);
+    const std::string expected = RecordText(
+        "FALSE", {std::string(100000, 's') + "|~||~|p|~|~|;", kEmptyRow, kEmptyRow,
+                  "|~|\xE9l\xE8ve|~||~|Home|~|;", kEmptyRow, "|~||~||~|Work|~|School|~|;"});
+    EXPECT_EQ(store::FormatRecordFile(*t), expected);
+
+    // The save checks each text as it appends it: the first in the file's
+    // order is named, and nothing is written.
+    t->SetLoginName(5, "a\rb");
+    WriteFileBytes("Password.Txt", kClearedFile);
+    try {
+        store::SaveRecordFile(*t);
+        ADD_FAILURE() << "saved";
+    } catch (const store::UnkeptText& refused) {
+        EXPECT_EQ(std::string(refused.what()),
+                  "Nothing was saved: the password in row 1 ends in \"|~\", which Password.Txt "
+                  "cannot keep");
+    }
+    EXPECT_EQ(ReadFileBytes("Password.Txt"), kClearedFile);
+
+    t->SetPasswordText(1, "p");
+    t->SetLoginName(5, "");
+    store::SaveRecordFile(*t);
+    Table back;
+    store::LoadRecordFile(back);
+    for (int row = 1; row <= 6; ++row) {
+        EXPECT_EQ(store::RowLineOf(back, row), store::RowLineOf(*t, row)) << row;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, SaveFromTableTest,
+    ::testing::Values(TableCase{"OwnTexts",
+                                [] {
+                                    return std::make_unique<Table>();
+                                }},
+                      TableCase{"ThroughGetters",
+                                [] {
+                                    return std::make_unique<ThroughGetters>();
+                                }},
+                      TableCase{"BoundAboveTheText",
+                                [] {
+                                    return std::make_unique<BoundAboveTheText>();
+                                }}),
+    [](const ::testing::TestParamInfo<TableCase>& row) { return row.param.name; });
 
 } // namespace
