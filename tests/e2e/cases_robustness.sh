@@ -314,6 +314,21 @@ refusal_tip_shown() {
     return 1
 }
 
+# Types $1, which the field must refuse, until the tip shows (the tip goes
+# after a few seconds, so it is looked for after each try).
+type_until_refused() {
+    local tries deadline
+    for ((tries = 0; tries < 5; tries++)); do
+        type_text "$1"
+        deadline=$(($(now_us) + 3000000))
+        while (($(now_us) < deadline)); do
+            refusal_tip_shown && return 0
+            sleep 0.05
+        done
+    done
+    fail "no tip naming what cannot be kept after typing $1 five times"
+}
+
 # What the record file cannot keep is refused as it comes, never changed:
 # typed Polish and Cyrillic letters (each refused with a beep and a tip;
 # an ANSI window of Wine would get "z" for "ź" and "?" for "П"), a pasted
@@ -327,12 +342,12 @@ case_refused_characters() {
     click_at "${PASSWORD1[@]}"
     # Keys that the keyboard map lacks are typed through a key that xdotool
     # maps for the moment, which now and then reaches the program late or
-    # not at all: the letters the field keeps are ones the map has.
-    type_text 'łź'
+    # not at all: the letters the field keeps are ones the map has, and the
+    # refused ones are typed again until their tip shows.
+    type_until_refused 'łź'
     type_text 'ab'
-    type_text 'Пароль'
+    type_until_refused 'Пароль'
     type_text '-'
-    wait_for "the tip that names what cannot be kept" refusal_tip_shown
     expect_focused_text 'ab-' "Password1 after typing łź, ab, Пароль, -"
     printf 'one\ntwo' | x xclip -selection clipboard -i
     keys End ctrl+v
