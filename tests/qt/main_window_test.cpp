@@ -1,4 +1,5 @@
 #include "forms/commands.h"
+#include "forms/form.h"
 #include "forms/guard.h"
 #include "forms/password_mask.h"
 #include "record_text.h"
@@ -54,12 +55,13 @@ TEST_F(MainWindowTest, StartsWithoutFileShowingSixEmptyRows) {
 
 TEST_F(MainWindowTest, WindowIsFixedWithClientAreaBelowTheMenuBar) {
     Start();
-    EXPECT_EQ(Main().centralWidget()->size(), QSize(534, 279));
+    const forms::Form& form = forms::MainForm();
+    EXPECT_EQ(Main().centralWidget()->size(), QSize(form.clientWidth, form.clientHeight));
     EXPECT_EQ(Main().centralWidget()->y(), Main().menuBar()->height());
     EXPECT_EQ(Main().minimumSize(), Main().maximumSize());
     const Qt::WindowFlags flags = Main().windowFlags();
-    EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
-    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(static_cast<bool>(flags & Qt::WindowMinimizeButtonHint), form.frame.minimiseBox);
+    EXPECT_EQ(static_cast<bool>(flags & Qt::WindowMaximizeButtonHint), form.frame.maximiseBox);
     EXPECT_TRUE(flags & Qt::WindowSystemMenuHint);
     EXPECT_FALSE(Main().windowIcon().isNull());
 }
