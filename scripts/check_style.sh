@@ -13,7 +13,8 @@ set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # shellcheck source=packages.sh
 . "$top/scripts/packages.sh"
-ensure_packages shellcheck
+# It lists the files as git tracks them.
+ensure_packages git shellcheck
 format=clang-format-14
 ensure_packages "$format" >/dev/null 2>&1 || format=""
 cd "$top"

@@ -12,11 +12,13 @@ BUILD_PACKAGES=("${RUN_PACKAGES[@]}" libgtest-dev libbenchmark-dev libx11-dev)
 # Packages the tests need besides: a virtual X display with a window manager,
 # and the tools that drive the program as a person would.
 TEST_PACKAGES=(xvfb xauth openbox xdotool xclip x11-utils dbus-x11 at-spi2-core python3-pyatspi)
-# The style check (scripts/check_style.sh) installs shellcheck and
-# clang-format-14, or the machine's clang-format where the archive has no 14.
+# The style check (scripts/check_style.sh) installs git, shellcheck and
+# clang-format-14 where the archive has it.
 # Packages for the Windows build and its tests: the 32-bit mingw-w64
 # compiler, GoogleTest's sources to cross-build, and Wine with its i386 part.
 WINDOWS_PACKAGES=(g++-mingw-w64-i686-posix googletest wine wine32:i386)
+# The downloads' reproducibility test builds them from two git clones.
+WINDOWS_PACKAGES+=(git)
 # The portable zip and the installer (scripts/package_win32.sh), and what
 # their test reads them with: unzip, and pefile for the executable's
 # resources.
