@@ -1,3 +1,4 @@
+#include "forms/form.h"
 #include "forms/guard.h"
 #include "record_text.h"
 #include "store/record_file.h"
@@ -34,14 +35,15 @@ using MainWindowTest = Win32WindowTest;
 TEST_F(MainWindowTest, WindowFontsMenuAndBorders) {
     Start();
     HWND window = Main().Handle();
-    EXPECT_EQ(TextOf(window), "Quillet");
+    const forms::Form& form = forms::MainForm();
+    EXPECT_EQ(TextOf(window), form.caption);
     const SIZE client = ClientSize(window);
-    EXPECT_EQ(client.cx, 534);
-    EXPECT_EQ(client.cy, 279);
+    EXPECT_EQ(client.cx, form.clientWidth);
+    EXPECT_EQ(client.cy, form.clientHeight);
     const auto style = static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE));
     EXPECT_TRUE(style & WS_SYSMENU);
-    EXPECT_TRUE(style & WS_MINIMIZEBOX);
-    EXPECT_FALSE(style & WS_MAXIMIZEBOX);
+    EXPECT_EQ((style & WS_MINIMIZEBOX) != 0, form.frame.minimiseBox);
+    EXPECT_EQ((style & WS_MAXIMIZEBOX) != 0, form.frame.maximiseBox);
     EXPECT_FALSE(style & WS_THICKFRAME) << "a fixed border";
     EXPECT_TRUE(GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_CONTROLPARENT);
 
