@@ -21,8 +21,8 @@ WINDOWS_PACKAGES=(g++-mingw-w64-i686-posix googletest wine wine32:i386)
 WINDOWS_PACKAGES+=(git)
 # The portable zip and the installer (scripts/package_win32.sh), and what
 # their test reads them with: unzip, and pefile for the executable's
-# resources.
-WINDOWS_PACKAGES+=(zip nsis unzip python3-pefile)
+# resources; git for the two clones they are built again from.
+WINDOWS_PACKAGES+=(zip nsis unzip python3-pefile git)
 # Packages for making the Debian package (bash scripts/package.sh): what
 # debian/control's Build-Depends name (debhelper-compat is debhelper's), and
 # dpkg-buildpackage with the compiler.

@@ -224,6 +224,14 @@ case_small_screen_title_bar() {
         frame_at_top_left "$MAIN_WINDOW"
     log "main window frame: ${FRAME[*]}"
     local x=${FRAME[0]} y=${FRAME[1]} width=${FRAME[2]} top=${FRAME[4]}
+    # Wine 10 takes a foreground window that covers the whole screen, as
+    # the window shrunk to this screen does, for a full-screen one and clips
+    # the cursor to it; the clip is undone and made again without end, so
+    # the window's thread never reads another X event: no key, no click.
+    if win32_build && [[ $(wine_major_version) == 10 ]]; then
+        skip "Wine 10 stops reading input for a window that covers the whole screen" \
+            "(its full-screen cursor clip is undone and redone without end)"
+    fi
 
     show_help_by_menu
     wait_for "the Help window's frame at the top left (${FRAME[*]:-no frame})" \

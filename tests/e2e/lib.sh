@@ -55,6 +55,12 @@ skip_on_win32() {
     ! win32_build || skip "not for quillet.exe under Wine: $*"
 }
 
+# The major version of the Wine that runs quillet.exe ("10" for 10.0).
+# Wine 10 aborts as it starts whenever TMPDIR is set.
+wine_major_version() {
+    env -u TMPDIR wine --version 2>/dev/null | sed -n 's/^wine-\([0-9]*\).*/\1/p'
+}
+
 # --- set-up and clean-up ---------------------------------------------------
 
 require_tools() {
@@ -160,8 +166,9 @@ cleanup() {
     if [[ -n $WINE_PREFIX ]]; then
         # The case's wineserver and desktop process, gone before their
         # prefix is removed.
-        WINEPREFIX=$WINE_PREFIX timeout 10 wineserver -k 2>/dev/null || true
-        WINEPREFIX=$WINE_PREFIX timeout 10 wineserver -w 2>/dev/null || true
+        # Without TMPDIR, which Wine 10 aborts on.
+        env -u TMPDIR WINEPREFIX="$WINE_PREFIX" timeout 10 wineserver -k 2>/dev/null || true
+        env -u TMPDIR WINEPREFIX="$WINE_PREFIX" timeout 10 wineserver -w 2>/dev/null || true
     fi
     stop_child "$OPENBOX_PID"
     # The clipboard helpers end with the display they serve.
