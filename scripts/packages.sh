@@ -17,8 +17,6 @@ TEST_PACKAGES=(xvfb xauth openbox xdotool xclip x11-utils dbus-x11 at-spi2-core 
 # Packages for the Windows build and its tests: the 32-bit mingw-w64
 # compiler, GoogleTest's sources to cross-build, and Wine with its i386 part.
 WINDOWS_PACKAGES=(g++-mingw-w64-i686-posix googletest wine wine32:i386)
-# The downloads' reproducibility test builds them from two git clones.
-WINDOWS_PACKAGES+=(git)
 # The portable zip and the installer (scripts/package_win32.sh), and what
 # their test reads them with: unzip, and pefile for the executable's
 # resources; git for the two clones they are built again from.
