@@ -16,6 +16,8 @@
 // Usage: counting_probe WORKDIR PROGRAM [ARGUMENT...]
 // The serving processes are those whose environment holds the probe's own
 // WINEPREFIX; without one, only the program is counted.
+#include "map_wait.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -42,7 +44,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::WaitForMap;
 
 // A quiet stretch of the program this long after the map ends the
 // start-up: it waits for input. (The serving processes have background
@@ -149,66 +152,6 @@ std::vector<pid_t> ServingThreads() {
     return threads;
 }
 
-long WindowPid(Display* display, Window window) {
-    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    long pid = 0;
-    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
-                           &count, &after, &data) == Success &&
-        data != nullptr) {
-        if (format == 32 && count == 1) {
-            pid = *reinterpret_cast<long*>(data);
-        }
-        XFree(data);
-    }
-    return pid;
-}
-
-// Whether `window` is the child's own window or, under a window manager, the
-// frame holding it.
-bool BelongsTo(Display* display, Window window, pid_t child) {
-    if (WindowPid(display, window) == child) {
-        return true;
-    }
-    Window root = None;
-    Window parent = None;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    bool found = false;
-    if (XQueryTree(display, window, &root, &parent, &children, &count) != 0) {
-        for (unsigned int i = 0; i < count && !found; ++i) {
-            found = WindowPid(display, children[i]) == child;
-        }
-        if (children != nullptr) {
-            XFree(children);
-        }
-    }
-    return found;
-}
-
-std::optional<Clock::time_point> WaitForMap(Display* display, pid_t child,
-                                            Clock::time_point deadline) {
-    const int fd = ConnectionNumber(display);
-    while (Clock::now() < deadline) {
-        while (XPending(display) > 0) {
-            XEvent event;
-            XNextEvent(display, &event);
-            const Clock::time_point arrived = Clock::now();
-            if (event.type == MapNotify && !event.xmap.override_redirect &&
-                BelongsTo(display, event.xmap.window, child)) {
-                return arrived;
-            }
-        }
-        pollfd ready{fd, POLLIN, 0};
-        poll(&ready, 1, 5);
-    }
-    return std::nullopt;
-}
-
 double Ms(std::int64_t ns) {
     return ns < 0 ? -1.0 : static_cast<double>(ns) / 1e6;
 }
@@ -272,7 +215,7 @@ int main(int argc, char** argv) {
     };
 
     const std::optional<Clock::time_point> mapped =
-        WaitForMap(display, child, start + std::chrono::seconds(20));
+        WaitForMap(display, child, start + std::chrono::seconds(20), 5);
     const std::int64_t mapClock = clock();
     const std::int64_t mapCalls = calls();
     const std::int64_t mapOwnCalls = Counters::Sum(program.calls);
