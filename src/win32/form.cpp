@@ -153,8 +153,14 @@ LRESULT CALLBACK Form::FieldProcedure(HWND field, UINT message, WPARAM wParam, L
     // A copy comes by WM_COPY, WM_CUT, Ctrl+Insert, Shift+Delete or the
     // context menu, some of which the control handles without a message of
     // its own: a copy is the clipboard changing while the field handles a
-    // message, to end up the field's.
-    const bool keepsPrivate = KeepsCopiesPrivate(field);
+    // message, to end up the field's. The pointer's and the painting's
+    // messages never copy, and under Wine each look at the clipboard is a
+    // round trip to its server, so they are let through unlooked at.
+    const bool mayCopy = message != WM_MOUSEMOVE && message != WM_NCHITTEST &&
+                         message != WM_SETCURSOR && message != WM_PAINT &&
+                         message != WM_ERASEBKGND && message != WM_GETTEXT &&
+                         message != WM_GETTEXTLENGTH;
+    const bool keepsPrivate = mayCopy && KeepsCopiesPrivate(field);
     const DWORD clipboardBefore = keepsPrivate ? GetClipboardSequenceNumber() : 0;
     // Each field keeps the procedure it had before.
     const WNDPROC original = OriginalProcedure(field);
