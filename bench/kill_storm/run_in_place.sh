@@ -12,7 +12,7 @@
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 rounds=${1:-400}
-build=${2:-$top/build/test}
+build=$(cd "${2:-$top/build/test}" && pwd)
 loop="$build/bench/save_loop"
 [ -x "$loop" ] || { echo "build $loop first (the test command's plain build)" >&2; exit 1; }
 

@@ -1,5 +1,6 @@
 #include "platform/file_system_win32.h"
 
+#include <shlobj.h>
 #include <winternl.h>
 
 namespace platform {
@@ -63,6 +64,25 @@ public:
             return GetLastError();
         }
         return Result(SetEndOfFile(file));
+    }
+    DWORD Seek(HANDLE file, std::uint64_t offset) override {
+        LARGE_INTEGER at{};
+        at.QuadPart = static_cast<LONGLONG>(offset);
+        return Result(SetFilePointerEx(file, at, nullptr, FILE_BEGIN));
+    }
+    DWORD CreateFolder(const std::string& path, SECURITY_ATTRIBUTES* security) override {
+        return Result(CreateDirectoryA(path.c_str(), security));
+    }
+    DWORD LocalAppData(std::string* folder) override {
+        char path[MAX_PATH] = {};
+        const HRESULT status =
+            SHGetFolderPathA(nullptr, CSIDL_LOCAL_APPDATA | CSIDL_FLAG_CREATE, nullptr, 0, path);
+        if (FAILED(status)) {
+            return HRESULT_FACILITY(status) == FACILITY_WIN32 ? HRESULT_CODE(status)
+                                                              : ERROR_PATH_NOT_FOUND;
+        }
+        *folder = path;
+        return ERROR_SUCCESS;
     }
     DWORD SetDeleteOnClose(HANDLE file, bool remove) override {
         BOOLEAN deleteFile = remove ? TRUE : FALSE;
