@@ -125,9 +125,9 @@ void WriteAll(FileSystem& fs, int fd, std::string_view content) {
 // save lacks:
 // - the file is first made its new length (Grow), so a full disk refuses
 //   the save with the old file whole;
-// - the ending signals are held from the first write to the last flush, so
-//   that no SIGTERM leaves the new content followed by old bytes; and a
-//   failed step puts the old content back;
+// - the ending signals are held from the note's first write to the last
+//   flush, so that no SIGTERM leaves the new content followed by old bytes;
+//   and a failed step puts the old content back;
 // - a note in the user's state folder, flushed before the first write and
 //   removed after the last flush, lets the next start refuse a file that a
 //   kill -9 or a power loss left torn instead of loading it as if whole.
@@ -156,10 +156,12 @@ void RewriteInPlace(FileSystem& fs, const std::string& target, const std::string
     }
     const std::string old = ReadOld(fs, fd.Get(), info.st_size);
     const RewriteNote note = MakeRewriteNote(FullNameOf(target), Salt(), old, content);
-    WriteRewriteNote(fs, note);
-    UndoUnlessDone removeNote([&] { RemoveRewriteNote(fs, target); });
     {
+        // From the note's first byte: an end while it is written would
+        // leave its half-made copy behind.
         const EndingSignalsHeld held;
+        WriteRewriteNote(fs, note);
+        UndoUnlessDone removeNote([&] { RemoveRewriteNote(fs, target); });
         size_t fromStart = 0;
         int status = Grow(fs, fd.Get(), content, old.size(), &fromStart);
         if (status < 0) {

@@ -127,10 +127,10 @@ bool ReadRewriteNote(FileSystem& fs, const std::string& target, RewriteNote* not
     }
     // Read with the care of the record file: no link followed, a file of
     // the user's own in a folder of the user's own, and bounded.
-    if (status < 0 || CheckOwnFolder(fs, folder) < 0 || !S_ISREG(info.st_mode) ||
-        info.st_uid != ::geteuid() ||
+    CheckIoResult(status);
+    if (CheckOwnFolder(fs, folder) < 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid() ||
         static_cast<std::uint64_t>(info.st_size) > kRewriteNoteLimit) {
-        RaiseIoError(status < 0 ? -status : EACCES);
+        throw IoError(kTornFileCode);
     }
     const int opened = fs.Open(path, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0);
     CheckIoResult(opened);
