@@ -105,3 +105,6 @@ ensure_packages() {
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
         apt-get "${APT_WAIT[@]}" install -y -qq --no-install-recommends "${missing[@]}"
 }
+# The clipboard managers that Debian ships, for the end-to-end case of what
+# each keeps of a copied password (Diodon keeps its history in Zeitgeist).
+TEST_PACKAGES+=(copyq parcellite diodon zeitgeist-core gpaste-2)
