@@ -107,4 +107,8 @@ ensure_packages() {
 }
 # The clipboard managers that Debian ships, for the end-to-end case of what
 # each keeps of a copied password (Diodon keeps its history in Zeitgeist).
-TEST_PACKAGES+=(copyq parcellite diodon zeitgeist-core gpaste-2)
+# Parcellite left the archive after Debian 12.
+TEST_PACKAGES+=(copyq diodon zeitgeist-core gpaste-2)
+if [ "$(. /etc/os-release 2>/dev/null && echo "${VERSION_CODENAME:-}")" = bookworm ]; then
+    TEST_PACKAGES+=(parcellite)
+fi
