@@ -43,8 +43,7 @@ public:
     virtual DWORD Seek(HANDLE file, std::uint64_t offset) = 0;
     // CreateDirectoryA.
     virtual DWORD CreateFolder(const std::string& path, SECURITY_ATTRIBUTES* security) = 0;
-    // SHGetFolderPathA for CSIDL_LOCAL_APPDATA: the user's own local
-    // application data folder, made if missing.
+    // The user's own local application data folder (CSIDL_LOCAL_APPDATA).
     virtual DWORD LocalAppData(std::string* folder) = 0;
     // Marks the open file to be deleted when its last handle closes, or
     // takes the mark back: ntdll's NtSetInformationFile with

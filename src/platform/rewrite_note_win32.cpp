@@ -4,8 +4,8 @@
 #include "platform/scope_guards.h"
 
 // The note goes to "Quillet" in the user's local application data folder,
-// which the system names (SHGetFolderPath, also on XP, which has no
-// LOCALAPPDATA variable); it is no setting of the program.
+// which the system names (Win32FileSystem::LocalAppData); it is no setting
+// of the program.
 namespace platform {
 namespace {
 
