@@ -122,7 +122,10 @@ bool ReadRewriteNote(FileSystem& fs, const std::string& target, RewriteNote* not
     const std::string path = folder + "/" + RewriteNoteName(fullName);
     struct stat info {};
     const int status = fs.Lstat(path, &info);
-    if (status == -ENOENT || status == -ENOTDIR) {
+    // A state folder that cannot even be searched holds no note of this
+    // user's saves, which could not have written one there either; the
+    // load goes on rather than fail on a place it does not need.
+    if (status == -ENOENT || status == -ENOTDIR || status == -EACCES || status == -EPERM) {
         return false;
     }
     // Read with the care of the record file: no link followed, a file of

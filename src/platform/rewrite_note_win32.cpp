@@ -78,7 +78,9 @@ bool ReadRewriteNote(Win32FileSystem& fs, const std::string& path, RewriteNote* 
     const std::string name = folder + "\\" + RewriteNoteName(fullName);
     DWORD attributes = 0;
     const DWORD status = fs.Attributes(name, &attributes);
-    if (IsMissing(status)) {
+    // A folder that cannot even be looked into holds no note of this
+    // user's saves, which could not have written one there either.
+    if (IsMissing(status) || status == ERROR_ACCESS_DENIED) {
         return false;
     }
     CheckIoResult(status);

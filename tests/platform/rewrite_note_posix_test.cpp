@@ -1,6 +1,7 @@
 // What a start makes of the note that a rewrite in place left: a whole
 // file loads and the note goes; a torn one is refused, and so is the file
 // when the note cannot be trusted.
+#include "plain_user_posix.h"
 #include "platform/io_error.h"
 #include "platform/rewrite_note.h"
 #include "platform/text_file.h"
@@ -122,8 +123,28 @@ TEST_P(StartWithANote, LoadsOnlyAWholeFile) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, StartWithANote, ::testing::ValuesIn(kNotes), RowName<NoteRow>);
 
-// Where no state folder can be had, no note can be there to find, and the
-// rewrite that would need one is refused before it changes a byte.
+// A state folder that cannot be searched holds no note of ours: the load
+// goes on.
+TEST(StartWithANote, AStateFolderThatCannotBeSearchedHoldsNone) {
+    char name[] = "/tmp/quillet-state.XXXXXX";
+    const std::string state = mkdtemp(name);
+    chmod(state.c_str(), 0755);
+    fs::create_directory(state + "/quillet");
+    chmod((state + "/quillet").c_str(), 0);
+    {
+        TempWorkDir dir;
+        WriteFileBytes("target", kNew);
+        chmod("target", 0644);
+        EXPECT_EQ(AsPlainUser([&] {
+                      setenv("XDG_STATE_HOME", state.c_str(), 1);
+                      return LoadCode();
+                  }),
+                  0);
+    }
+    fs::remove_all(state);
+}
+
+// Where no state folder can be had, no note can be there to find.
 TEST(StartWithANote, WithoutAHomeTheLoadFindsNoNote) {
     const std::string previous = std::getenv("XDG_STATE_HOME");
     setenv("XDG_STATE_HOME", "relative/ignored", 1);
