@@ -81,8 +81,6 @@ TEST(SaveRetryWin32, AMoveRefusedForASecondRewritesTheFileInPlace) {
     WriteFileBytes("target", kOld);
     const std::uint64_t index = FileIndexOf("target");
     FaultyWin32FileSystem faulty;
-    // Every move over the target is refused; the 22nd move is the rewrite's
-    // note taking its name in the state folder.
     faulty.beforeCall = [&](Step step) {
         if (step == Step::Move && faulty.Calls(Step::Move) < 21) {
             faulty.FailAt(Step::Move, faulty.Calls(Step::Move) + 1, ERROR_ACCESS_DENIED);
@@ -94,7 +92,7 @@ TEST(SaveRetryWin32, AMoveRefusedForASecondRewritesTheFileInPlace) {
     }
     EXPECT_EQ(ReadFileBytes("target"), kNew);
     EXPECT_EQ(FileIndexOf("target"), index);
-    // The bound: 20 tries again, 50 ms apart, a second of pauses in all.
+    // The bound: 20 tries again, 50 ms apart; the 22nd move names the note.
     EXPECT_EQ(faulty.Calls(Step::Move), 22);
     EXPECT_EQ(faulty.Pauses(), 20);
     EXPECT_EQ(faulty.PausedMilliseconds(), 1000u);
