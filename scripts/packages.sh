@@ -105,3 +105,10 @@ ensure_packages() {
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
         apt-get "${APT_WAIT[@]}" install -y -qq --no-install-recommends "${missing[@]}"
 }
+# The clipboard managers that Debian ships, for the end-to-end case of what
+# each keeps of a copied password (Diodon keeps its history in Zeitgeist).
+# Parcellite left the archive after Debian 12.
+TEST_PACKAGES+=(copyq diodon zeitgeist-core gpaste-2)
+if [ "$(. /etc/os-release 2>/dev/null && echo "${VERSION_CODENAME:-}")" = bookworm ]; then
+    TEST_PACKAGES+=(parcellite)
+fi

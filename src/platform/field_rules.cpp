@@ -17,7 +17,7 @@ bool IsLowSurrogate(char16_t c) {
 }
 
 // Counts what an edit may not add. Loaded texts can hold a lone LF (and a
-// text set from code anything at all), so only an increase is refused.
+// text set from code anything at all): what an edit leaves of them stays.
 struct Tally {
     size_t unheld = 0;
     size_t lineBreaks = 0;
@@ -71,24 +71,47 @@ std::u16string Ascii(const char* text) {
     return out;
 }
 
+// What an edit put in: the part of `after` between what it shares with
+// `before` at the start and at the end. A count would let a character
+// through that replaces one of its kind (a CR typed over a loaded LF). A
+// surrogate pair is never split, so a character is judged whole.
+std::u16string_view Added(std::u16string_view before, std::u16string_view after) {
+    size_t start = 0;
+    while (start < before.size() && start < after.size() && before[start] == after[start]) {
+        ++start;
+    }
+    if (start > 0 && IsHighSurrogate(after[start - 1])) {
+        --start;
+    }
+    size_t end = 0;
+    while (end < before.size() - start && end < after.size() - start &&
+           before[before.size() - 1 - end] == after[after.size() - 1 - end]) {
+        ++end;
+    }
+    if (end > 0 && IsLowSurrogate(after[after.size() - end])) {
+        --end;
+    }
+    return after.substr(start, after.size() - start - end);
+}
+
 } // namespace
 
 std::optional<Refusal> RefuseEdit(std::u16string_view before, std::u16string_view after) {
     if (before == after) {
         return std::nullopt;
     }
-    const Tally was = Count(before);
-    const Tally is = Count(after);
-    if (is.unheld > was.unheld) {
-        return Refusal{Refusal::Kind::Character, is.firstUnheld};
+    const Tally added = Count(Added(before, after));
+    if (added.unheld > 0) {
+        return Refusal{Refusal::Kind::Character, added.firstUnheld};
     }
-    if (is.lineBreaks > was.lineBreaks) {
+    if (added.lineBreaks > 0) {
         return Refusal{Refusal::Kind::LineBreak};
     }
-    if (is.endMarks > was.endMarks) {
+    if (added.endMarks > 0) {
         return Refusal{Refusal::Kind::EndOfFileMark};
     }
-    if (is.separators > was.separators) {
+    // A separator can also be made by a deletion ("|~x|" to "|~|").
+    if (Count(after).separators > Count(before).separators) {
         return Refusal{Refusal::Kind::Separator};
     }
     return std::nullopt;

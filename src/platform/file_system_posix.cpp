@@ -30,6 +30,18 @@ public:
     }
     int Fsync(int fd) override { return Result(::fsync(fd)); }
     int Ftruncate(int fd, off_t length) override { return Result(::ftruncate(fd, length)); }
+    ssize_t Pwrite(int fd, const void* buffer, size_t count, off_t offset) override {
+        return Result(::pwrite(fd, buffer, count, offset));
+    }
+    int Fallocate(int fd, off_t length) override {
+        // Not posix_fallocate: where the kernel cannot reserve blocks, glibc
+        // writes zeros into the file instead, which takes as long as the
+        // write itself and is not atomic either.
+        return Result(::fallocate(fd, 0, 0, length));
+    }
+    int Mkdir(const std::string& path, mode_t mode) override {
+        return Result(::mkdir(path.c_str(), mode));
+    }
     int Close(int fd) override { return Result(::close(fd)); }
     int Rename(const std::string& from, const std::string& to) override {
         return Result(::rename(from.c_str(), to.c_str()));

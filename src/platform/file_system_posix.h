@@ -21,6 +21,13 @@ public:
     virtual ssize_t Write(int fd, const void* buffer, size_t count) = 0;
     virtual int Fsync(int fd) = 0;
     virtual int Ftruncate(int fd, off_t length) = 0;
+    // pwrite(): writes at `offset`, leaving the file offset alone.
+    virtual ssize_t Pwrite(int fd, const void* buffer, size_t count, off_t offset) = 0;
+    // fallocate() with mode 0 from the start: the file becomes at least
+    // `length` long, its blocks reserved. -EOPNOTSUPP where the file system
+    // cannot reserve them.
+    virtual int Fallocate(int fd, off_t length) = 0;
+    virtual int Mkdir(const std::string& path, mode_t mode) = 0;
     virtual int Close(int fd) = 0;
     virtual int Rename(const std::string& from, const std::string& to) = 0;
     virtual int Unlink(const std::string& path) = 0;

@@ -1,5 +1,6 @@
 #include "platform/file_system_win32.h"
 
+#include <shlobj.h>
 #include <winternl.h>
 
 namespace platform {
@@ -63,6 +64,44 @@ public:
             return GetLastError();
         }
         return Result(SetEndOfFile(file));
+    }
+    DWORD Seek(HANDLE file, std::uint64_t offset) override {
+        LARGE_INTEGER at{};
+        at.QuadPart = static_cast<LONGLONG>(offset);
+        return Result(SetFilePointerEx(file, at, nullptr, FILE_BEGIN));
+    }
+    DWORD CreateFolder(const std::string& path, SECURITY_ATTRIBUTES* security) override {
+        return Result(CreateDirectoryA(path.c_str(), security));
+    }
+    // The system's own name for the folder: LOCALAPPDATA from Vista on;
+    // on XP, which lacks it, the shell's answer, from a shell32 loaded only
+    // then (the program imports no DLL that is not on every system).
+    DWORD LocalAppData(std::string* folder) override {
+        char path[MAX_PATH] = {};
+        const DWORD length = GetEnvironmentVariableA("LOCALAPPDATA", path, MAX_PATH);
+        if (length > 0 && length < MAX_PATH) {
+            *folder = path;
+            return ERROR_SUCCESS;
+        }
+        HMODULE shell = LoadLibraryA("shell32.dll");
+        using GetFolderPath = HRESULT(WINAPI*)(HWND, int, HANDLE, DWORD, LPSTR);
+        const auto getFolderPath = shell == nullptr
+                                       ? nullptr
+                                       : reinterpret_cast<GetFolderPath>(reinterpret_cast<void*>(
+                                             GetProcAddress(shell, "SHGetFolderPathA")));
+        const HRESULT status =
+            getFolderPath == nullptr
+                ? E_FAIL
+                : getFolderPath(nullptr, CSIDL_LOCAL_APPDATA | CSIDL_FLAG_CREATE, nullptr, 0, path);
+        if (shell != nullptr) {
+            FreeLibrary(shell);
+        }
+        if (FAILED(status)) {
+            return HRESULT_FACILITY(status) == FACILITY_WIN32 ? HRESULT_CODE(status)
+                                                              : ERROR_PATH_NOT_FOUND;
+        }
+        *folder = path;
+        return ERROR_SUCCESS;
     }
     DWORD SetDeleteOnClose(HANDLE file, bool remove) override {
         BOOLEAN deleteFile = remove ? TRUE : FALSE;

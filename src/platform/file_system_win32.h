@@ -39,6 +39,12 @@ public:
     virtual DWORD Flush(HANDLE file) = 0;
     // SetFilePointerEx to `length`, then SetEndOfFile: cuts the file there.
     virtual DWORD Truncate(HANDLE file, std::uint64_t length) = 0;
+    // SetFilePointerEx to `offset` from the start.
+    virtual DWORD Seek(HANDLE file, std::uint64_t offset) = 0;
+    // CreateDirectoryA.
+    virtual DWORD CreateFolder(const std::string& path, SECURITY_ATTRIBUTES* security) = 0;
+    // The user's own local application data folder (CSIDL_LOCAL_APPDATA).
+    virtual DWORD LocalAppData(std::string* folder) = 0;
     // Marks the open file to be deleted when its last handle closes, or
     // takes the mark back: ntdll's NtSetInformationFile with
     // FileDispositionInformation, which XP has (Vista's

@@ -1,6 +1,7 @@
 #include "platform/text_file.h"
 
 #include "platform/io_error.h"
+#include "platform/rewrite_note.h"
 
 #include <algorithm>
 #include <cstring>
@@ -55,6 +56,12 @@ bool TextFileReader::Fill() {
     }
     end_ += n;
     return true;
+}
+
+bool TextFileReader::IsWholeBy(const RewriteNote& note) {
+    while (Fill()) {
+    }
+    return RewriteNoteMatches(note, std::string_view(buffer_.get(), end_));
 }
 
 std::string_view TextFileReader::ReadLine() {

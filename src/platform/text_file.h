@@ -8,6 +8,8 @@
 
 namespace platform {
 
+struct RewriteNote;
+
 // The largest file a load takes, 16 MiB and 256 bytes: the whole of it can
 // sit in one line edit at once without harm (Qt's text layout, which breaks
 // at a couple of hundred MiB, needs about 70 bytes per character and a
@@ -37,6 +39,9 @@ public:
     // Opens `path` for reading. Returns false when it does not exist; any other
     // failure raises the I/O error. Only a regular file is opened, without
     // blocking, and one larger than kTextFileSizeLimit is refused (code 223).
+    // A file that a rewrite in place left unfinished (neither its whole old
+    // content nor its whole new one, as the rewrite's note says) is refused
+    // with code 1392, kTornFileCode.
     bool OpenExisting(const std::string& path);
 
     // The next line, without its line end; the view lasts until the next call.
@@ -56,6 +61,8 @@ private:
     // Raises the I/O error when the read fails.
     size_t ReadSome(char* into, size_t room);
     void Release() noexcept;
+    // Reads the whole file now, and tells whether it is whole by `note`.
+    bool IsWholeBy(const RewriteNote& note);
 
     // The open file: a descriptor or a handle, as the system has it.
     std::intptr_t handle_ = -1;
@@ -91,11 +98,12 @@ void RemoveLeftoverTemporaries(const std::string& path) noexcept;
 
 // Replaces the content of `path` with `content` so that the old file is
 // never emptied or cut short: the new bytes go to a temporary file beside the
-// target, which is synced and renamed over it. A symlink stays a link and its
-// target is replaced; the old mode and, where possible, owner are kept; a new
-// file gets mode 0600. A directory or a read-only target is refused before
-// anything is written, and so is anything but a regular file. On failure the
-// target is as it was, no temporary file is left, and the I/O error is raised.
+// target, which is synced and renamed over it. Where the folder refuses that,
+// the file is rewritten in place (text_file_posix.cpp, text_file_win32.cpp). A symlink stays a link
+// and its target is replaced; the old mode and, where possible, owner are kept; a new file gets
+// mode 0600. A directory or a read-only target is refused before anything is written, and so is
+// anything but a regular file. On failure the target is as it was, no temporary file is left, and
+// the I/O error is raised.
 void ReplaceTextFile(const std::string& path, const std::string& content);
 
 } // namespace platform

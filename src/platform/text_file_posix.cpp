@@ -3,8 +3,10 @@
 #include "platform/file_names.h"
 #include "platform/file_rules_posix.h"
 #include "platform/file_system_posix.h"
+#include "platform/io_error.h"
 #include "platform/io_error_posix.h"
 #include "platform/pending_temporary_posix.h"
+#include "platform/rewrite_in_place_posix.h"
 #include "platform/scope_guards.h"
 
 #include <algorithm>
@@ -21,21 +23,6 @@ using Fd = OpenFile<FileSystem, int>;
 
 unsigned long ThisProcess() {
     return static_cast<unsigned long>(::getpid());
-}
-
-void WriteAll(FileSystem& fs, int fd, std::string_view content) {
-    size_t written = 0;
-    while (written < content.size()) {
-        const ssize_t n = fs.Write(fd, content.data() + written, content.size() - written);
-        if (n == -EINTR) {
-            continue;
-        }
-        CheckIoResult(n);
-        if (n == 0) {
-            RaiseIoError(ENOSPC);
-        }
-        written += static_cast<size_t>(n);
-    }
 }
 
 // Whether a failure to make a file in a folder, or to rename one there, is
@@ -74,41 +61,6 @@ int CreateTemporary(FileSystem& fs, const std::string& target, std::string* name
         name->clear();
     }
     return fd;
-}
-
-// Where the folder refuses what the safe replace needs (the temporary file,
-// or its rename over the target) but the file itself may be written, the
-// save rewrites it in place, as a save that opens the file for writing
-// does and as QSaveFile's direct-write fallback does: write from the start,
-// cut to the new length, sync. A crash part-way can leave a torn file; the
-// README says so. `refused` is the folder's errno, raised where the file cannot be
-// written either. The rules of the safe replace still hold: no link is
-// followed, only a regular file of ours or of the folder's owner is
-// written, and a file with a second name is refused, for that name may be
-// the kept copy of a file that a load could not read whole, which a write
-// through it would lose.
-void RewriteInPlace(FileSystem& fs, const std::string& target, const std::string& content,
-                    int refused) {
-    const int opened = fs.Open(target, O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0);
-    if (opened == -ENOENT) {
-        RaiseIoError(refused);
-    }
-    CheckIoResult(opened);
-    Fd fd(fs, opened, -1);
-    struct stat info {};
-    CheckIoResult(fs.Fstat(fd.Get(), &info));
-    if (!S_ISREG(info.st_mode)) {
-        RaiseIoError(EACCES);
-    }
-    CheckFileMayBeUsed(fs, target, info);
-    if (info.st_nlink > 1) {
-        RaiseIoError(refused);
-    }
-    WriteAll(fs, fd.Get(), content);
-    CheckIoResult(fs.Ftruncate(fd.Get(), static_cast<off_t>(content.size())));
-    // As for the temporary file: a failed fsync fails the save.
-    CheckIoResult(fs.Fsync(fd.Get()));
-    CheckIoResult(fd.Close());
 }
 
 // Opens a file without a name in the directory of `target`, which a kill
@@ -246,6 +198,13 @@ bool TextFileReader::OpenExisting(const std::string& path) {
     }
     CheckFileMayBeUsed(fs, target, info);
     SizeBufferFor(static_cast<std::uint64_t>(std::max<off_t>(info.st_size, 0)));
+    RewriteNote note;
+    if (ReadRewriteNote(fs, target, &note)) {
+        if (!IsWholeBy(note)) {
+            throw IoError(kTornFileCode);
+        }
+        RemoveRewriteNote(fs, target);
+    }
     return true;
 }
 
@@ -417,6 +376,8 @@ void ReplaceTextFile(const std::string& path, const std::string& content) {
     removeTemporary.Done();
     ClearPendingTemporary();
     SyncDirectoryBestEffort(fs, DirectoryOf(target));
+    // The file is whole now: a note of an earlier rewrite no longer applies.
+    RemoveRewriteNote(fs, target);
 }
 
 } // namespace platform

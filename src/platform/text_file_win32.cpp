@@ -5,6 +5,7 @@
 #include "platform/file_system_win32.h"
 #include "platform/io_error_win32.h"
 #include "platform/owner_only_win32.h"
+#include "platform/rewrite_in_place_win32.h"
 #include "platform/scope_guards.h"
 
 #include <algorithm>
@@ -48,20 +49,6 @@ HANDLE HandleOf(std::intptr_t handle) {
 }
 
 using OpenHandle = OpenFile<Win32FileSystem, HANDLE>;
-
-void WriteAll(Win32FileSystem& fs, HANDLE file, std::string_view content) {
-    size_t written = 0;
-    while (written < content.size()) {
-        const auto count =
-            static_cast<DWORD>(std::min<size_t>(content.size() - written, kLargestTransfer));
-        DWORD done = 0;
-        CheckIoResult(fs.Write(file, content.data() + written, count, &done));
-        if (done == 0) {
-            RaiseIoError(ERROR_DISK_FULL);
-        }
-        written += done;
-    }
-}
 
 // A new file holds passwords: owner-only, shared with nobody while it is
 // written. Delete access lets a temporary file be marked for deletion, and
@@ -135,41 +122,6 @@ DWORD MoveReplacing(Win32FileSystem& fs, const std::string& from, const std::str
         status = fs.Move(from, to, kFlags);
     }
     return status;
-}
-
-// Where the safe replace cannot be made (the folder refuses the temporary
-// file, or open handles on the target keep refusing the move) but the file
-// itself may be written, the save rewrites it in place, as a save that
-// opens the file for writing does and as QSaveFile's direct-write fallback
-// does: write from the start, cut to the new length, flush. A crash part-way can
-// leave a torn file; the README says so. The file keeps its own DACL and
-// attributes. `refused` is the code of what was refused; a sharing
-// violation is reported as such, and a file with a second name is not
-// written, for that name may be the kept copy of a file that a load could
-// not read whole.
-void RewriteInPlace(Win32FileSystem& fs, const std::string& path, const std::string& content,
-                    DWORD refused) {
-    HANDLE opened = INVALID_HANDLE_VALUE;
-    const DWORD status = fs.Open(path, GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
-                                 FILE_ATTRIBUTE_NORMAL, &opened);
-    if (status != ERROR_SUCCESS) {
-        if (refused == ERROR_SHARING_VIOLATION || status == ERROR_FILE_NOT_FOUND) {
-            RaiseIoError(refused);
-        }
-        RaiseIoError(status);
-    }
-    OpenHandle file(fs, opened, INVALID_HANDLE_VALUE);
-    CheckIoResult(RegularFileStatus(fs, file.Get()));
-    BY_HANDLE_FILE_INFORMATION information{};
-    CheckIoResult(fs.Information(file.Get(), &information));
-    if (information.nNumberOfLinks > 1) {
-        RaiseIoError(refused);
-    }
-    WriteAll(fs, file.Get(), content);
-    CheckIoResult(fs.Truncate(file.Get(), content.size()));
-    // As for the temporary file: a failed flush fails the save.
-    CheckIoResult(fs.Flush(file.Get()));
-    CheckIoResult(file.Close());
 }
 
 // The old file's DACL, to go to the new one as the old mode does on POSIX;
@@ -262,6 +214,13 @@ bool TextFileReader::OpenExisting(const std::string& path) {
     std::uint64_t size = 0;
     CheckIoResult(fs.Size(file, &size));
     SizeBufferFor(size);
+    RewriteNote note;
+    if (ReadRewriteNote(fs, path, &note)) {
+        if (!IsWholeBy(note)) {
+            throw IoError(kTornFileCode);
+        }
+        RemoveRewriteNote(fs, path);
+    }
     return true;
 }
 
@@ -385,6 +344,8 @@ void ReplaceTextFile(const std::string& path, const std::string& content) {
             refused = MoveReplacing(fs, temporary, path);
             if (refused == ERROR_SUCCESS) {
                 removeTemporary.Done();
+                // Whole now: a note of an earlier rewrite no longer applies.
+                RemoveRewriteNote(fs, path);
                 return;
             }
             if (!exists || !RefusedByAnOpenHandle(refused)) {

@@ -100,7 +100,11 @@ QPushButton* AddButton(QWidget* parent, const char* name, const QString& caption
 }
 
 void KeepCopiesOutOfHistory(QLineEdit* field) {
+    // Klipper's mark, which CopyQ honours too from version 7.1 on; CopyQ's
+    // own before that (Debian 12 ships 6.4). Parcellite, Diodon and GPaste
+    // honour no mark at all: the README says what they keep.
     static const QString kHint = QStringLiteral("x-kde-passwordManagerHint");
+    static const QString kCopyqHidden = QStringLiteral("application/x-copyq-hidden");
     QClipboard* clipboard = QGuiApplication::clipboard();
     // The copy itself is Qt's; the mark is put on right after it, before
     // the event loop can answer any other program's request for the data.
@@ -119,6 +123,7 @@ void KeepCopiesOutOfHistory(QLineEdit* field) {
             auto* marked = new QMimeData;
             marked->setText(data->text());
             marked->setData(kHint, QByteArrayLiteral("secret"));
+            marked->setData(kCopyqHidden, QByteArrayLiteral("1"));
             clipboard->setMimeData(marked, mode);
             if (mode == QClipboard::Clipboard) {
                 ForgetCopiedPasswordLater(marked);

@@ -454,6 +454,8 @@ case_session_ends() {
 . "$here/cases_desktop.sh"
 # shellcheck source=cases_menu.sh
 . "$here/cases_menu.sh"
+# shellcheck source=cases_clipboard.sh
+. "$here/cases_clipboard.sh"
 
 # --- dispatch ----------------------------------------------------------------
 

@@ -42,6 +42,13 @@ INSTANTIATE_TEST_SUITE_P(
                       RuleCase{"Lf", u"a", u"a\n", Kind::LineBreak},
                       RuleCase{"LoadedLfStays", u"a\nb", u"a\nbc", std::nullopt},
                       RuleCase{"LoadedLfDeleted", u"a\nb", u"ab", std::nullopt},
+                      // A count lets these through: each replaces what it adds.
+                      RuleCase{"CrOverALoadedLf", u"a\nb", u"a\rb", Kind::LineBreak},
+                      RuleCase{"CrLfOverTwoLoadedLfs", u"\n\n", u"\r\n", Kind::LineBreak},
+                      RuleCase{"LoadedLfMoved", u"a\nb", u"ab\n", Kind::LineBreak},
+                      RuleCase{"CharacterOverOneSetFromCode", u"ł", u"ś", Kind::Character},
+                      RuleCase{"CtrlZOverALoadedLf", u"a\n", u"a\x1A", Kind::EndOfFileMark},
+                      RuleCase{"TypedBesideASetCharacter", u"ł", u"łx", std::nullopt},
                       RuleCase{"CtrlZ", u"", u"\x1A", Kind::EndOfFileMark},
                       RuleCase{"Separator", u"p@ss", u"p@ss|~|word", Kind::Separator},
                       RuleCase{"SeparatorByDeletion", u"|~x|", u"|~|", Kind::Separator},
@@ -63,6 +70,13 @@ TEST(FieldRuleTip, NamesWhatCannotBeKept) {
               std::u16string::npos);
     EXPECT_NE(platform::RefusalTip(Refusal{Kind::Separator}).find(u"\"|~|\""),
               std::u16string::npos);
+}
+
+// The pair shares its high half with the one it replaces: judged whole.
+TEST(FieldRuleTip, NamesAWholeCharacterThatReplacesItsNeighbour) {
+    const auto refusal = RefuseEdit(u"x\U0001F600", u"x\U0001F601");
+    ASSERT_TRUE(refusal.has_value());
+    EXPECT_EQ(refusal->character, U'\U0001F601');
 }
 
 TEST(FieldRuleTip, AtAPasswordFieldShowsNoCharacter) {

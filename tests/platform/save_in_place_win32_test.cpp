@@ -82,7 +82,7 @@ TEST(SaveRetryWin32, AMoveRefusedForASecondRewritesTheFileInPlace) {
     const std::uint64_t index = FileIndexOf("target");
     FaultyWin32FileSystem faulty;
     faulty.beforeCall = [&](Step step) {
-        if (step == Step::Move) {
+        if (step == Step::Move && faulty.Calls(Step::Move) < 21) {
             faulty.FailAt(Step::Move, faulty.Calls(Step::Move) + 1, ERROR_ACCESS_DENIED);
         }
     };
@@ -92,8 +92,8 @@ TEST(SaveRetryWin32, AMoveRefusedForASecondRewritesTheFileInPlace) {
     }
     EXPECT_EQ(ReadFileBytes("target"), kNew);
     EXPECT_EQ(FileIndexOf("target"), index);
-    // The bound: 20 tries again, 50 ms apart, a second of pauses in all.
-    EXPECT_EQ(faulty.Calls(Step::Move), 21);
+    // The bound: 20 tries again, 50 ms apart; the 22nd move names the note.
+    EXPECT_EQ(faulty.Calls(Step::Move), 22);
     EXPECT_EQ(faulty.Pauses(), 20);
     EXPECT_EQ(faulty.PausedMilliseconds(), 1000u);
     EXPECT_EQ(dir.Listing(), "target") << "the temporary file is gone";

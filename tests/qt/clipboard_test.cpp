@@ -51,6 +51,8 @@ TEST_F(ClipboardTest, AnotherProgramsOfferIsLeftAloneWhilePasswordHasTheFocus) {
     // The field's own copy still is marked.
     QTest::keySequence(password, QKeySequence::Copy);
     EXPECT_EQ(clipboard->mimeData()->data("x-kde-passwordManagerHint"), "secret");
+    // CopyQ's own mark, which CopyQ 6 needs: it ignores Klipper's.
+    EXPECT_EQ(clipboard->mimeData()->data("application/x-copyq-hidden"), "1");
     EXPECT_EQ(clipboard->mimeData()->text(), "pw1");
 }
 

@@ -2,6 +2,7 @@
 // and with two copies racing to create the file.
 #include "faulty_file_system_posix.h"
 #include "platform/io_error.h"
+#include "platform/rewrite_note.h"
 #include "platform/text_file.h"
 #include "record_file_safety_fixture.h"
 #include "record_text.h"
@@ -10,6 +11,7 @@
 #include "temp_dir.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -84,6 +86,36 @@ TEST(StartWithoutFile, TwoCopiesStartingAtOnceBothLoad) {
         EXPECT_EQ(ReadFileBytes("Password.Txt"), store::DefaultRecordFile());
         EXPECT_EQ(dir.Listing(), "Password.Txt");
     }
+}
+
+// A rewrite in place that kill -9 cut short: the new rows, then what was
+// left of the old file. The next start reports it as a file it cannot read,
+// loads none of it, and the first save keeps it beside the new file.
+TEST(StartAfterATornRewrite, IsReportedAndTheTornFileKept) {
+    TempWorkDir dir;
+    const std::string old = kHeld + std::string(200, 'o');
+    const std::string meant = RecordText(
+        "FALSE", {"mail|~|me|~|new|~|;", kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow});
+    const std::string torn = meant + old.substr(meant.size());
+    WriteFileBytes("Password.Txt", torn);
+    const std::string folder = std::string(std::getenv("XDG_STATE_HOME")) + "/quillet";
+    fs::create_directories(folder);
+    const std::string fullName = fs::current_path().string() + "/Password.Txt";
+    const std::string note = folder + "/" + platform::RewriteNoteName(fullName);
+    WriteFileBytes(
+        note, platform::FormatRewriteNote(platform::MakeRewriteNote(fullName, "salt", old, meant)));
+    MaskingTable table;
+    EXPECT_EQ(LoadCode(table), platform::kTornFileCode);
+    EXPECT_EQ(platform::IoErrorMessage(platform::kTornFileCode), "I/O error 1392");
+    EXPECT_EQ(table.Service(1), "") << "nothing of a torn file is loaded";
+    EXPECT_TRUE(table.OldFileUnread());
+    table.SetService(1, "typed");
+    store::SaveRecordFile(table);
+    EXPECT_EQ(ReadFileBytes("Password.Txt.unread"), torn);
+    EXPECT_EQ(ReadFileBytes("Password.Txt").substr(0, 12), "FALSE\r\ntyped");
+    EXPECT_FALSE(fs::exists(note)) << "the saved file is whole";
+    MaskingTable next;
+    EXPECT_EQ(LoadCode(next), 0);
 }
 
 } // namespace

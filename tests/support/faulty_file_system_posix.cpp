@@ -80,6 +80,26 @@ int FaultyFileSystem::Ftruncate(int fd, off_t length) {
                                         : Done(Step::Ftruncate, Real().Ftruncate(fd, length));
 }
 
+ssize_t FaultyFileSystem::Pwrite(int fd, const void* buffer, size_t count, off_t offset) {
+    int err = 0;
+    return Fails(Step::Pwrite, &err) ? -err
+                                     : Done(Step::Pwrite, Real().Pwrite(fd, buffer, count, offset));
+}
+
+int FaultyFileSystem::Fallocate(int fd, off_t length) {
+    if (withoutFallocate) {
+        return -EOPNOTSUPP;
+    }
+    int err = 0;
+    return Fails(Step::Fallocate, &err) ? -err
+                                        : Done(Step::Fallocate, Real().Fallocate(fd, length));
+}
+
+int FaultyFileSystem::Mkdir(const std::string& path, mode_t mode) {
+    int err = 0;
+    return Fails(Step::Mkdir, &err) ? -err : Done(Step::Mkdir, Real().Mkdir(path, mode));
+}
+
 int FaultyFileSystem::Close(int fd) {
     int err = 0;
     if (Fails(Step::Close, &err)) {
@@ -184,6 +204,12 @@ const char* StepName(FaultyFileSystem::Step step) {
         return "ListDirectory";
     case FaultyFileSystem::Step::Ftruncate:
         return "Ftruncate";
+    case FaultyFileSystem::Step::Pwrite:
+        return "Pwrite";
+    case FaultyFileSystem::Step::Fallocate:
+        return "Fallocate";
+    case FaultyFileSystem::Step::Mkdir:
+        return "Mkdir";
     }
     return "?";
 }

@@ -26,7 +26,10 @@ public:
         Link,
         LinkOpenFile,
         ListDirectory,
-        Ftruncate
+        Ftruncate,
+        Pwrite,
+        Fallocate,
+        Mkdir
     };
 
     // Fails the `nth` call (counting from 1) of `step` with `err`.
@@ -39,6 +42,9 @@ public:
     ssize_t Write(int fd, const void* buffer, size_t count) override;
     int Fsync(int fd) override;
     int Ftruncate(int fd, off_t length) override;
+    ssize_t Pwrite(int fd, const void* buffer, size_t count, off_t offset) override;
+    int Fallocate(int fd, off_t length) override;
+    int Mkdir(const std::string& path, mode_t mode) override;
     int Close(int fd) override;
     int Rename(const std::string& from, const std::string& to) override;
     int Unlink(const std::string& path) override;
@@ -56,6 +62,9 @@ public:
     // Answers every O_TMPFILE open with EOPNOTSUPP, uncounted, as a file
     // system without nameless files does.
     bool withoutTmpfile = false;
+    // Answers every fallocate with EOPNOTSUPP, uncounted, as a file system
+    // that cannot reserve blocks does.
+    bool withoutFallocate = false;
     // Caps every read at this many bytes, to make lines span blocks.
     size_t readLimit = 0;
     // Runs before every counted call, so that a test can change the files

@@ -88,6 +88,28 @@ void FaultyWin32FileSystem::Pause(DWORD milliseconds) {
     Real().Pause(milliseconds);
 }
 
+DWORD FaultyWin32FileSystem::Seek(HANDLE file, std::uint64_t offset) {
+    DWORD code = ERROR_SUCCESS;
+    return Fails(Step::Seek, &code) ? code : Real().Seek(file, offset);
+}
+
+DWORD FaultyWin32FileSystem::CreateFolder(const std::string& path, SECURITY_ATTRIBUTES* security) {
+    DWORD code = ERROR_SUCCESS;
+    return Fails(Step::CreateFolder, &code) ? code : Real().CreateFolder(path, security);
+}
+
+DWORD FaultyWin32FileSystem::LocalAppData(std::string* folder) {
+    DWORD code = ERROR_SUCCESS;
+    if (Fails(Step::LocalAppData, &code)) {
+        return code;
+    }
+    if (localAppData.empty()) {
+        return Real().LocalAppData(folder);
+    }
+    *folder = localAppData;
+    return ERROR_SUCCESS;
+}
+
 DWORD FaultyWin32FileSystem::Flush(HANDLE file) {
     DWORD code = ERROR_SUCCESS;
     return Fails(Step::Flush, &code) ? code : Real().Flush(file);
@@ -196,6 +218,12 @@ const char* StepName(FaultyWin32FileSystem::Step step) {
         return "Link";
     case FaultyWin32FileSystem::Step::Truncate:
         return "Truncate";
+    case FaultyWin32FileSystem::Step::Seek:
+        return "Seek";
+    case FaultyWin32FileSystem::Step::CreateFolder:
+        return "CreateFolder";
+    case FaultyWin32FileSystem::Step::LocalAppData:
+        return "LocalAppData";
     case FaultyWin32FileSystem::Step::List:
         return "List";
     }

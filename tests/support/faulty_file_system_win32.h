@@ -27,7 +27,10 @@ public:
         Delete,
         Link,
         List,
-        Truncate
+        Truncate,
+        Seek,
+        CreateFolder,
+        LocalAppData
     };
 
     // Fails the `nth` call (counting from 1) of `step` with `code`.
@@ -46,6 +49,10 @@ public:
     DWORD Write(HANDLE file, const void* buffer, DWORD count, DWORD* done) override;
     DWORD Flush(HANDLE file) override;
     DWORD Truncate(HANDLE file, std::uint64_t length) override;
+    DWORD Seek(HANDLE file, std::uint64_t offset) override;
+    DWORD CreateFolder(const std::string& path, SECURITY_ATTRIBUTES* security) override;
+    // `localAppData` where it is set, else the real folder.
+    DWORD LocalAppData(std::string* folder) override;
     DWORD SetDeleteOnClose(HANDLE file, bool remove) override;
     DWORD Close(HANDLE file) override;
     DWORD Attributes(const std::string& path, DWORD* attributes) override;
@@ -65,6 +72,8 @@ public:
 
     // Caps every read at this many bytes, to make lines span blocks.
     size_t readLimit = 0;
+    // The user's local application data folder, as a test chooses it.
+    std::string localAppData;
     // Caps every write at this many bytes, as a short write does.
     size_t writeLimit = 0;
     // Answers every hard link with ERROR_NOT_SUPPORTED, as FAT does.

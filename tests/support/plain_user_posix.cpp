@@ -1,5 +1,7 @@
 #include "plain_user_posix.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,13 +10,17 @@ int AsPlainUser(const std::function<int()>& body) {
         return body();
     }
     int ends[2];
-    if (chown(".", kPlainUser, kPlainUser) != 0 || pipe(ends) != 0) {
+    // A state folder of that user's own, for the note of a rewrite in place.
+    char state[] = "/tmp/quillet-plain-state.XXXXXX";
+    if (chown(".", kPlainUser, kPlainUser) != 0 || mkdtemp(state) == nullptr ||
+        chown(state, kPlainUser, kPlainUser) != 0 || pipe(ends) != 0) {
         return -1;
     }
     const pid_t child = fork();
     if (child == 0) {
         close(ends[0]);
         int result = -1;
+        setenv("XDG_STATE_HOME", state, 1);
         if (setgid(kPlainUser) == 0 && setuid(kPlainUser) == 0) {
             result = body();
         }
@@ -28,5 +34,6 @@ int AsPlainUser(const std::function<int()>& body) {
     }
     close(ends[0]);
     waitpid(child, nullptr, 0);
+    std::filesystem::remove_all(state);
     return result;
 }
