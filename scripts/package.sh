@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds Quillet's Debian package from debian/ with dpkg-buildpackage, and
-# writes it and its -dbgsym package (the debugging symbols) into build/deb/;
-# the package's path is printed last. Further arguments go to CMake (through
+# writes it, its -dbgsym package (the debugging symbols) and the source
+# package it was built from (.dsc and .tar.xz) into build/deb/; the
+# package's path is printed last. Further arguments go to CMake (through
 # QUILLET_CMAKE_ARGS, which debian/rules reads).
 # Usage: bash scripts/package.sh [-DOPTION=VALUE...]
 set -euo pipefail
@@ -10,7 +11,7 @@ top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 . "$top/scripts/packages.sh"
 # shellcheck source=source_tree.sh
 . "$top/scripts/source_tree.sh"
-ensure_packages "${PACKAGE_PACKAGES[@]}"
+ensure_build_depends "$top"
 
 for arg in "$@"; do
     if [[ $arg =~ [[:space:]] ]]; then
@@ -31,10 +32,10 @@ copy_source_tree "$top" "$build/quillet"
 jobs=(-Jauto)
 [[ " ${DEB_BUILD_OPTIONS:-} " =~ [[:space:]]parallel= ]] && jobs=()
 (cd "$build/quillet" &&
-    QUILLET_CMAKE_ARGS="$*" dpkg-buildpackage -us -uc -b "${jobs[@]}")
+    QUILLET_CMAKE_ARGS="$*" dpkg-buildpackage -us -uc "${jobs[@]}")
 
 mkdir -p "$out"
-mv "$build"/*.deb "$out/"
+mv "$build"/*.deb "$build"/*.dsc "$build"/*.tar.xz "$out/"
 deb=$(echo "$out"/quillet_*.deb)
 [ -f "$deb" ] || { echo "package.sh: no package was made" >&2; exit 1; }
 echo "$deb"

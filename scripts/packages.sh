@@ -4,8 +4,8 @@
 # Packages needed to build Quillet and to run it (bash scripts/run.sh);
 # librsvg2-bin draws the menu entry's icons from their SVG, and the
 # configuration looks for it.
-RUN_PACKAGES=(build-essential cmake pkg-config qt6-base-dev libgl-dev libxcb1-dev
-              librsvg2-bin fonts-freefont-ttf fonts-liberation)
+RUN_PACKAGES=(build-essential cmake pkgconf qt6-base-dev libxcb1-dev librsvg2-bin
+              fonts-freefont-ttf fonts-liberation)
 # Besides, for the test command's builds: the unit tests and the benchmarks,
 # and libx11 for the start-up benchmark, which watches the X display.
 BUILD_PACKAGES=("${RUN_PACKAGES[@]}" libgtest-dev libbenchmark-dev libx11-dev)
@@ -21,11 +21,6 @@ WINDOWS_PACKAGES=(g++-mingw-w64-i686-posix googletest wine wine32:i386)
 # their test reads them with: unzip, and pefile for the executable's
 # resources; git for the two clones they are built again from.
 WINDOWS_PACKAGES+=(zip nsis unzip python3-pefile git)
-# Packages for making the Debian package (bash scripts/package.sh): what
-# debian/control's Build-Depends name (debhelper-compat is debhelper's), and
-# dpkg-buildpackage with the compiler.
-PACKAGE_PACKAGES=(build-essential dpkg-dev debhelper cmake pkg-config qt6-base-dev libgl-dev
-                  libxcb1-dev librsvg2-bin)
 # The checkers of the installed menu entry, AppStream data and manual page;
 # GLib's launcher (gio) to start the entry as a desktop does, and a headless
 # Wayland compositor with Qt's Wayland plugin for the window's app id.
@@ -36,10 +31,12 @@ TEST_PACKAGES+=(desktop-file-utils appstream groff-base man-db libglib2.0-bin we
 # root of the essential packages alone (mmdebstrap --variant=apt) has
 # neither tool: passwd and mount are required, not essential.
 TEST_PACKAGES+=(passwd mount)
-# The checker of the package, and the tool that makes the clean Debian roots
+# The checker of the package, the tool that makes the clean Debian roots
 # that the package is tried in, with mount for their /proc and /dev when it
-# makes them as root (Debian 13 no longer installs mount on every system).
-PACKAGE_TEST_PACKAGES=(lintian mmdebstrap mount)
+# makes them as root (Debian 13 no longer installs mount on every system),
+# and Debian's runner of the package's own tests (debian/tests). What the
+# package's build needs, debian/control names (ensure_build_depends).
+PACKAGE_TEST_PACKAGES=(lintian mmdebstrap mount autopkgtest)
 
 # Another installer (unattended upgrades on a fresh desktop, say) may hold
 # the dpkg lock: wait for it a few minutes rather than fail at once.
@@ -81,6 +78,15 @@ ensure_i386_architecture() {
     "${sudo[@]}" dpkg --add-architecture i386
 }
 
+# The command that runs the next one as root: none for root, sudo for others
+# where there is sudo; fails when there is neither.
+root_command() {
+    root=()
+    [ "$(id -u)" -eq 0 ] && return 0
+    command -v sudo >/dev/null 2>&1 || return 1
+    root=(sudo)
+}
+
 ensure_packages() {
     local missing=()
     local pkg
@@ -91,18 +97,15 @@ ensure_packages() {
     done
     [ ${#missing[@]} -eq 0 ] && return 0
 
-    local sudo=()
-    if [ "$(id -u)" -ne 0 ]; then
-        if ! command -v sudo >/dev/null 2>&1; then
-            echo "These Debian packages are missing and neither root nor sudo is available:" >&2
-            echo "  ${missing[*]}" >&2
-            return 1
-        fi
-        sudo=(sudo)
+    local root
+    if ! root_command; then
+        echo "These Debian packages are missing and neither root nor sudo is available:" >&2
+        echo "  ${missing[*]}" >&2
+        return 1
     fi
     echo "Installing: ${missing[*]}"
-    apt_get_update "${sudo[@]}" || return 1
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
+    apt_get_update "${root[@]}" || return 1
+    "${root[@]}" env DEBIAN_FRONTEND=noninteractive \
         apt-get "${APT_WAIT[@]}" install -y -qq --no-install-recommends "${missing[@]}"
 }
 # The clipboard managers that Debian ships, for the end-to-end case of what
@@ -112,3 +115,26 @@ TEST_PACKAGES+=(copyq diodon zeitgeist-core gpaste-2)
 if [ "$(. /etc/os-release 2>/dev/null && echo "${VERSION_CODENAME:-}")" = bookworm ]; then
     TEST_PACKAGES+=(parcellite)
 fi
+
+# What the Debian package's build needs: dpkg-buildpackage with the compiler,
+# and what debian/control's Build-Depends names, read from there by
+# dpkg-checkbuilddeps and apt-get build-dep (DEB_BUILD_PROFILES counts).
+# Usage: ensure_build_depends SOURCE_DIR
+ensure_build_depends() {
+    local source
+    source=$(cd "$1" && pwd)
+    ensure_packages build-essential dpkg-dev || return 1
+    (cd "$source" && dpkg-checkbuilddeps 2>/dev/null) && return 0
+
+    local root
+    if ! root_command; then
+        echo "The build dependencies in $source/debian/control are missing, and neither" \
+            "root nor sudo is available:" >&2
+        (cd "$source" && dpkg-checkbuilddeps) >&2
+        return 1
+    fi
+    echo "Installing the build dependencies in debian/control"
+    apt_get_update "${root[@]}" || return 1
+    "${root[@]}" env DEBIAN_FRONTEND=noninteractive \
+        apt-get "${APT_WAIT[@]}" build-dep -y -qq --no-install-recommends "$source/"
+}

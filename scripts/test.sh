@@ -37,10 +37,16 @@ if [ "${QUILLET_SKIP_WINDOWS:-0}" != 1 ]; then
     bash "$top/scripts/test_win32.sh"
 fi
 
-# The Debian package: made by the packaging command, made again from a copy
-# of the tree in another folder and compared byte for byte, checked by
-# lintian, and installed, started, removed and purged in clean Debian roots.
-ensure_packages "${PACKAGE_PACKAGES[@]}" "${PACKAGE_TEST_PACKAGES[@]}"
-deb=$(bash "$top/scripts/package.sh" -DQUILLET_WERROR=ON | tail -n 1)
+# The Debian package: made by the packaging command (which runs the unit
+# and window tests at build time), made again from a copy of the tree in
+# another folder and compared byte for byte, checked by lintian, installed,
+# started, removed and purged in clean Debian roots, and tested there by
+# autopkgtest.
+ensure_packages "${PACKAGE_TEST_PACKAGES[@]}"
+# Its build log is shown (a failing test's output with it), tersely: the
+# package's path is its last line.
+DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:+$DEB_BUILD_OPTIONS }terse" \
+    bash "$top/scripts/package.sh" -DQUILLET_WERROR=ON | tee "$top/build/package.log"
+deb=$(tail -n 1 "$top/build/package.log")
 bash "$top/tests/packaging/reproducible.sh" "$top" "$(dirname "$deb")" -DQUILLET_WERROR=ON
 bash "$top/tests/packaging/deb_test.sh" "$deb"

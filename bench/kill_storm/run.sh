@@ -14,7 +14,7 @@ top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 rounds=${1:-400}
 build=${2:-$top/build/test}
 loop="$build/bench/save_loop"
-[ -x "$loop" ] || { echo "build $loop first (the test command's plain build)" >&2; exit 1; }
+[ -x "$loop" ] || { echo "cannot measure: build $loop first (the test command's plain build)" >&2; exit 2; }
 
 disk_base=${QUILLET_STORM_DISK:-/var/tmp}
 tmpfs_base=${QUILLET_STORM_TMPFS:-/dev/shm}
@@ -71,7 +71,7 @@ for place in disk tmpfs; do
                     find "$dir" -maxdepth 1 -name '.Password.Txt.*.tmp' -delete
                 fi
             done
-            fstype=$(stat -f -c %T "$dir")
+            fstype=$(df --output=fstype "$dir" | tail -n 1)
             rm -rf "$dir"
             printf '| %s (%s) | %s | %s | %d | %d | %d | %d |\n' "$place" "$fstype" "$mode" \
                 "$signal" "$rounds" "$torn" "$left" "$after_start"

@@ -25,11 +25,19 @@ trap cleanup EXIT
 mkdir -p "$HOME"
 
 exe="$work/save_loop.exe"
-i686-w64-mingw32-g++-posix -std=c++20 -O2 -static -DNOMINMAX -D_WIN32_WINNT=0x0501 \
-    -I"$top/src" -o "$exe" "$top/bench/kill_storm/save_loop_win32.cpp" \
-    "$top"/src/platform/{ansi_codec,file_names,file_rules_win32,file_system_win32,guard}.cpp \
-    "$top"/src/platform/{io_error,owner_only_win32,text_file,text_file_win32}.cpp -ladvapi32
-wineboot -i >/dev/null 2>&1
+# The file layer as the Windows build has it: every source of the room but
+# the POSIX ones.
+platform=()
+for source in "$top"/src/platform/*.cpp; do
+    [[ $source == *_posix.cpp ]] || platform+=("$source")
+done
+if ! i686-w64-mingw32-g++-posix -std=c++20 -O2 -static -DNOMINMAX -D_WIN32_WINNT=0x0501 \
+    -I"$top/src" -o "$exe" "$top/bench/kill_storm/save_loop_win32.cpp" "${platform[@]}" \
+    -ladvapi32 ||
+    ! wineboot -i >/dev/null 2>&1; then
+    echo "cannot measure: save_loop.exe could not be built, or Wine not started" >&2
+    exit 2
+fi
 wineserver -p 2>/dev/null || true
 
 # The Unix processes of the copies that save: Wine runs the program in a
@@ -98,6 +106,7 @@ for way in kill wineserver; do
         fi
     done
     rm -rf "$dir"
-    printf '| %s | %s | %d | %d | %d | %d |\n' "$(stat -f -c %T "$work")" "$way" "$rounds" \
+    fstype=$(df --output=fstype "$work" | tail -n 1)
+    printf '| %s | %s | %d | %d | %d | %d |\n' "$fstype" "$way" "$rounds" \
         "$torn" "$left" "$after_start"
 done

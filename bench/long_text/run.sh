@@ -3,14 +3,17 @@
 # time that Quillet takes while nothing happens with a long text in the
 # focused field (loaded from the record file), given the focus by the
 # window's start and again by a click into it from another field (with the
-# processor time the click itself takes), and how long the window takes
+# processor time the click itself takes, and then one character typed
+# there), and how long the window takes
 # to answer after a paste of more than a field holds (cut at the 16 MiB
 # bound): the time from Ctrl+V to the answer of File > Save sent right
 # behind it (the file written, or the error box for content over the
-# bound), then the idle time once that box is closed.
+# bound), then the idle time once that box is closed. It prints the table
+# that bench/README.md shows; it exits 2 when it cannot measure (no build,
+# a tool or the display missing).
 # Usage: bash bench/long_text/run.sh [path to quillet or quillet.exe]
 # (default: a Release build). For quillet.exe, run under Wine in a prefix of
-# its own, the idle cases alone.
+# its own, the cases of the loaded texts alone.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 quillet=${1:-}
@@ -25,13 +28,23 @@ if [[ -z $quillet ]]; then
     . "$top/scripts/packages.sh"
     ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
     build="$top/build/bench"
-    cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-    cmake --build "$build" -j6 --target quillet >/dev/null
+    if ! { cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null &&
+        cmake --build "$build" -j6 --target quillet >/dev/null; }; then
+        echo "cannot measure: the Release build failed" >&2
+        exit 2
+    fi
     quillet="$build/src/qt/quillet"
 fi
+[ -x "$quillet" ] || { echo "cannot measure: no program at $quillet" >&2; exit 2; }
 quillet=$(realpath "$quillet")
 # shellcheck source=../../tests/e2e/lib.sh
 . "$top/tests/e2e/lib.sh"
+# Until the display is up, a failure means that nothing could be measured.
+e2e_fail=$(declare -f fail)
+fail() {
+    echo "cannot measure: $*" >&2
+    exit 2
+}
 require_tools
 e2e_init "$quillet" ""
 # The run has its own copy of the prefix now.
@@ -75,7 +88,14 @@ answered() {
 }
 
 start_display
-printf '%-52s %s\n' "case" "result"
+eval "$e2e_fail"
+row() {
+    printf '| %s | %s |\n' "$1" "$2"
+}
+echo "$(basename "$quillet"), $(nproc) processors, load average $(cut -d' ' -f1-3 /proc/loadavg)"
+echo
+echo "| case | result |"
+echo "|---|---|"
 # Service1's centre in its client coordinates, from its row of the window's
 # description (left 24, top 56, 121 x 21).
 readonly SERVICE1=(84 66)
@@ -99,14 +119,16 @@ for length in 1000 1048576 16000000; do
     wait_main_window
     activate "$MAIN_WINDOW"
     # Service1 has the focus; the start's own repaints settle first.
-    printf '%-52s %s %% of a core\n' "idle, focused field of $length characters" \
-        "$(idle_cpu 15 10)"
+    row "$length characters: idle, the field focused at start" "$(idle_cpu 15 10) % of a core"
     # The focus goes to Name1, then comes back by a click.
     keys Tab
     sleep 10
     click_at "${SERVICE1[@]}"
-    printf '%-52s %s s of a core\n' "  the click into it" "$(seconds_until_quiet)"
-    printf '%-52s %s %% of a core\n' "  idle after the click, pointer on it" "$(idle_cpu 5 10)"
+    row "$length characters: the click into it" "$(seconds_until_quiet) s of a core"
+    row "$length characters: idle after the click, pointer on it" "$(idle_cpu 5 10) % of a core"
+    # An edit lays the whole text out again and repaints it.
+    keys x
+    row "$length characters: one character typed there" "$(seconds_until_quiet) s of a core"
     close_main_window
     expect_exit_code 0
 done
@@ -125,10 +147,10 @@ until answered; do
     (($(now_us) < deadline)) || fail "no answer to File > Save within 300 s of the paste"
     sleep 0.05
 done
-printf '%-52s %s ms\n' "20 MiB paste, then File > Save answered" $((($(now_us) - started) / 1000))
+row "20 MiB paste, then File > Save answered" "$((($(now_us) - started) / 1000)) ms"
 if find_window Quillet DIALOG; then
     dismiss_error_box "$FOUND_WINDOW"
 fi
-printf '%-52s %s %% of a core\n' "idle after the paste" "$(idle_cpu 10 10)"
+row "idle after the paste" "$(idle_cpu 10 10) % of a core"
 close_main_window
 expect_exit_code 0

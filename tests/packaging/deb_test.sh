@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Tries the Debian package the way a person on a fresh Debian machine gets
-# it: lintian first (on the package and the -dbgsym package beside it),
-# then, in a clean minbase root made by mmdebstrap for each release the
+# it: lintian first (on the package, the -dbgsym package and the source
+# package beside it), then, in a clean minbase root made by mmdebstrap for each release the
 # package is for, what the README tells a user to type: `apt install
 # ./quillet_....deb`; `quillet` is started from PATH on a virtual display,
 # shows its window and creates its file; `apt remove quillet` takes every
@@ -9,8 +9,10 @@
 # install. A package built on Debian 12 is for 12 and for 13 (users of 13
 # install it too), one built on 13 for 13 alone (it needs Qt 6.8, whose
 # core library 12 does not have). lintian runs on the machine, and again
-# inside the root of each other release, after the purge. Needs root and
-# Debian's mirror.
+# inside the root of each other release, after the purge. Last, for each
+# release, Debian's own test of the installed package: autopkgtest runs
+# debian/tests against the package in another clean root (its chroot
+# server, from the machine). Needs root and Debian's mirror.
 # Usage: deb_test.sh PACKAGE.deb
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -127,15 +129,28 @@ in_root() {
         cat "$root/tmp/apt.log" >&2
         return 1
     }
-    run_lintian "$("${run[@]}" lintian --version)" "${run[@]}" lintian "$deb" "${others[@]}"
+    run_lintian "$("${run[@]}" lintian --version)" "$root" "${run[@]}" lintian "$deb" "${others[@]}"
 }
 
-# run_lintian NAME COMMAND...: no error and no warning, and says which tags
-# it printed, down to the pedantic ones (none, at best).
+# run_lintian NAME ROOT COMMAND...: no error and no warning, and says which
+# tags it printed, down to the pedantic ones (none, at best). ROOT is where
+# the lintian that COMMAND runs is installed, and where the paths it is
+# given are ("" for the machine).
 run_lintian() {
-    local name=$1 tags
-    shift
-    tags=$("$@" --display-info --pedantic --fail-on error,warning 2>&1) || {
+    local name=$1 root=$2 tags arg standards="" suppress=()
+    shift 2
+    # A lintian older than the Standards-Version that the source package
+    # follows (Debian 12's knows 4.6.2 at most) can only say that it is
+    # newer: that one tag is left out there, and said so.
+    for arg in "$@"; do
+        [[ $arg != *.dsc ]] || standards=$(sed -n 's/^Standards-Version: *//p' "$root$arg")
+    done
+    if [ -n "$standards" ] && ! grep -q "\"version\" : \"$standards\(\.0\)*\"" \
+        "$root/usr/share/lintian/data/debian-policy/releases.json"; then
+        suppress=(--suppress-tags newer-standards-version)
+        name+=" (knows no Standards-Version $standards: newer-standards-version left out)"
+    fi
+    tags=$("$@" "${suppress[@]}" --display-info --pedantic --fail-on error,warning 2>&1) || {
         echo "FAIL: $name:" >&2
         echo "$tags" >&2
         return 1
@@ -157,11 +172,17 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 started=$SECONDS
 
-# The debugging symbols' package beside it is checked too.
+# The debugging symbols' package and the source package beside it are
+# checked too; the source package's tarball comes along.
 debs=("$deb")
 dbgsym="$(dirname "$deb")/$(basename "$deb" | sed 's/^quillet_/quillet-dbgsym_/')"
 [ ! -f "$dbgsym" ] || debs+=("$dbgsym")
-run_lintian "$(lintian --version) on $(. /etc/os-release && echo "$PRETTY_NAME")" lintian "${debs[@]}"
+dsc=$(echo "$(dirname "$deb")"/quillet_*.dsc)
+[ -f "$dsc" ] || { echo "FAIL: no source package beside $deb" >&2; exit 1; }
+debs+=("$dsc")
+tarball=$(echo "$(dirname "$deb")"/quillet_*.tar.xz)
+run_lintian "$(lintian --version) on $(. /etc/os-release && echo "$PRETTY_NAME")" "" \
+    lintian "${debs[@]}"
 
 # The releases the package is for: the machine's own and the newer ones.
 host=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
@@ -214,8 +235,8 @@ pids+=($!)
 read -r -t 10 -u "$fd" number
 display=":$number"
 
-cp "${debs[@]}" "$work/"
-copied=() inside=()
+cp "${debs[@]}" "$tarball" "$work/"
+copied=("$work/$(basename "$tarball")") inside=()
 for x in "${debs[@]}"; do
     copied+=("$work/$(basename "$x")")
     inside+=("/tmp/$(basename "$x")")
@@ -233,5 +254,22 @@ for release in "${releases[@]}"; do
         --customize-hook="copy-in ${copied[*]} /tmp" \
         --customize-hook="bash $here/deb_test.sh --in-root \"\$1\" $display $lint ${inside[*]}"
     echo "$release: passed in $((SECONDS - root_started)) s"
+
+    # The source package's debian/tests against the package alone: the
+    # testbed gets what the tests' Depends name, nothing of the tests'
+    # machine. Its log is shown when it fails.
+    echo "autopkgtest in a clean $release root"
+    root_started=$SECONDS
+    log="$work/autopkgtest-$release.log"
+    if ! TMPDIR=$work mmdebstrap --quiet --mode="$mode" --variant=minbase "$release" /dev/null \
+        "$sources" \
+        --customize-hook="autopkgtest $work/$(basename "$dsc") $work/$(basename "$deb") -- chroot \"\$1\"" \
+        >"$log" 2>&1; then
+        echo "FAIL: autopkgtest on $release:" >&2
+        cat "$log" >&2
+        exit 1
+    fi
+    sed -n '/@@@@ summary/,/^autopkgtest/{/^autopkgtest/d; s/^/  /; p}' "$log"
+    echo "$release: autopkgtest passed in $((SECONDS - root_started)) s"
 done
 echo "package test passed on ${releases[*]} in $((SECONDS - started)) s"

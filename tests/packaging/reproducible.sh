@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Debian packages a second time, from a copy of the source tree in
-# another folder (as a second clone would be, its files newer), and compares
-# them byte for byte with those that the packaging command made in DEB_DIR.
+# another folder (as a second clone would be, its files newer) and without
+# the tests (DEB_BUILD_OPTIONS=nocheck, which must not change what is
+# shipped), and compares them byte for byte with those that the packaging
+# command made in DEB_DIR.
 # On a difference it names what differs: the ar member, then the files of
 # the package and their listing.
 # Usage: reproducible.sh SOURCE_DIR DEB_DIR [CMake argument...]
@@ -16,7 +18,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 other="$work/another-clone-of-quillet"
 copy_source_tree "$source_dir" "$other"
-bash "$other/scripts/package.sh" "$@" >"$work/build.log" 2>&1 || {
+DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:+$DEB_BUILD_OPTIONS }nocheck" \
+    bash "$other/scripts/package.sh" "$@" >"$work/build.log" 2>&1 || {
     echo "FAIL: the second build failed:" >&2
     tail -n 40 "$work/build.log" >&2
     exit 1
