@@ -31,6 +31,13 @@ TEST_PACKAGES+=(desktop-file-utils appstream groff-base man-db libglib2.0-bin we
 # root of the essential packages alone (mmdebstrap --variant=apt) has
 # neither tool: passwd and mount are required, not essential.
 TEST_PACKAGES+=(passwd mount)
+# The clipboard managers that Debian ships, for the end-to-end case of what
+# each keeps of a copied password (Diodon keeps its history in Zeitgeist).
+# Parcellite left the archive after Debian 12.
+TEST_PACKAGES+=(copyq diodon zeitgeist-core gpaste-2)
+if [ "$(. /etc/os-release 2>/dev/null && echo "${VERSION_CODENAME:-}")" = bookworm ]; then
+    TEST_PACKAGES+=(parcellite)
+fi
 # The checker of the package, the tool that makes the clean Debian roots
 # that the package is tried in, with mount for their /proc and /dev when it
 # makes them as root (Debian 13 no longer installs mount on every system),
@@ -108,13 +115,6 @@ ensure_packages() {
     "${root[@]}" env DEBIAN_FRONTEND=noninteractive \
         apt-get "${APT_WAIT[@]}" install -y -qq --no-install-recommends "${missing[@]}"
 }
-# The clipboard managers that Debian ships, for the end-to-end case of what
-# each keeps of a copied password (Diodon keeps its history in Zeitgeist).
-# Parcellite left the archive after Debian 12.
-TEST_PACKAGES+=(copyq diodon zeitgeist-core gpaste-2)
-if [ "$(. /etc/os-release 2>/dev/null && echo "${VERSION_CODENAME:-}")" = bookworm ]; then
-    TEST_PACKAGES+=(parcellite)
-fi
 
 # What the Debian package's build needs: dpkg-buildpackage with the compiler,
 # and what debian/control's Build-Depends names, read from there by
