@@ -1,10 +1,10 @@
-#include "platform/field_rules.h"
+#include "store/field_rules.h"
 
 #include "platform/ansi_codec.h"
 
 #include <cstdio>
 
-namespace platform {
+namespace store {
 namespace {
 
 constexpr std::u16string_view kSeparator = u"|~|";
@@ -34,7 +34,7 @@ Tally Count(std::u16string_view text) {
             ++tally.lineBreaks;
         } else if (c == 0x1A) {
             ++tally.endMarks;
-        } else if (!AnsiHolds(c)) {
+        } else if (!platform::AnsiHolds(c)) {
             char32_t whole = c;
             if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
                 whole = 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) +
@@ -144,4 +144,4 @@ std::optional<std::string> WhyNotKept(std::string_view ansi) {
     return std::nullopt;
 }
 
-} // namespace platform
+} // namespace store

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace store {
 
 // What a field may be given by the user, so that the record file keeps it
 // exactly: only characters the code page holds, one line (no CR, no LF),
@@ -36,4 +36,4 @@ bool EndsInSeparatorStart(std::string_view ansi);
 // name; none when it would.
 std::optional<std::string> WhyNotKept(std::string_view ansi);
 
-} // namespace platform
+} // namespace store

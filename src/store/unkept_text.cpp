@@ -1,6 +1,6 @@
 #include "store/unkept_text.h"
 
-#include "platform/field_rules.h"
+#include "store/field_rules.h"
 
 #include <string>
 
@@ -22,7 +22,7 @@ const char* CellName(TextCell cell) {
 } // namespace
 
 void RefuseUnkeptText(int row, TextCell cell, std::string_view text) {
-    if (const auto why = platform::WhyNotKept(text)) {
+    if (const auto why = store::WhyNotKept(text)) {
         // The error box adds the full stop.
         throw UnkeptText("Nothing was saved: the " + std::string(CellName(cell)) + " in row " +
                          std::to_string(row) + " " + *why + ", which Password.Txt cannot keep");
