@@ -1,13 +1,15 @@
 #include "store/field_rules.h"
 
 #include "platform/ansi_codec.h"
+#include "store/record_format.h"
 
 #include <cstdio>
 
 namespace store {
 namespace {
 
-constexpr std::u16string_view kSeparator = u"|~|";
+// The separator as the toolkits hand texts over.
+const std::u16string kWideSeparator(kSeparator.begin(), kSeparator.end());
 
 bool IsHighSurrogate(char16_t c) {
     return c >= 0xD800 && c <= 0xDBFF;
@@ -30,9 +32,9 @@ Tally Count(std::u16string_view text) {
     Tally tally;
     for (size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];
-        if (c == u'\r' || c == u'\n') {
+        if (c == platform::kCr || c == platform::kLf) {
             ++tally.lineBreaks;
-        } else if (c == 0x1A) {
+        } else if (c == kEndOfFileMark) {
             ++tally.endMarks;
         } else if (!platform::AnsiHolds(c)) {
             char32_t whole = c;
@@ -46,7 +48,8 @@ Tally Count(std::u16string_view text) {
             }
         }
         // Overlapping, as a load would find one in "|~|~|" wherever it starts.
-        if (c == u'|' && text.substr(i, kSeparator.size()) == kSeparator) {
+        if (c == kWideSeparator.front() &&
+            text.substr(i, kWideSeparator.size()) == kWideSeparator) {
             ++tally.separators;
         }
     }
@@ -120,21 +123,24 @@ std::u16string RefusalTip(const Refusal& refusal, bool secret) {
 }
 
 bool EndsInSeparatorStart(std::string_view ansi) {
-    return ansi.size() >= 2 && ansi.substr(ansi.size() - 2) == "|~";
+    // The separator but its last character.
+    const std::string_view start = kSeparator.substr(0, kSeparator.size() - 1);
+    return ansi.size() >= start.size() && ansi.substr(ansi.size() - start.size()) == start;
 }
 
 std::optional<std::string> WhyNotKept(std::string_view ansi) {
     // One byte sought at a time runs at memchr's speed, ten times that of a
     // search for any of several: a save of the largest file should cost
     // little more than its write.
-    if (ansi.find('\r') != std::string_view::npos) {
+    if (ansi.find(platform::kCr) != std::string_view::npos) {
         return "holds a line break";
     }
-    if (ansi.find('\x1A') != std::string_view::npos) {
+    if (ansi.find(kEndOfFileMark) != std::string_view::npos) {
         return "holds Ctrl+Z";
     }
-    for (size_t at = ansi.find('|'); at != std::string_view::npos; at = ansi.find('|', at + 1)) {
-        if (ansi.compare(at, 3, "|~|") == 0) {
+    for (size_t at = ansi.find(kSeparator.front()); at != std::string_view::npos;
+         at = ansi.find(kSeparator.front(), at + 1)) {
+        if (ansi.compare(at, kSeparator.size(), kSeparator) == 0) {
             return "holds \"|~|\"";
         }
     }
