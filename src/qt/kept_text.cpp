@@ -1,5 +1,6 @@
 #include "qt/kept_text.h"
 
+#include "forms/texts.h"
 #include "store/field_rules.h"
 
 #include <QApplication>
@@ -19,7 +20,7 @@ constexpr const char* kSecretProperty = "quilletSecret";
 
 QString TipFor(const QLineEdit* field, const store::Refusal& refusal) {
     return QString::fromStdU16String(
-        store::RefusalTip(refusal, field->property(kSecretProperty).toBool()));
+        forms::RefusalTip(refusal, field->property(kSecretProperty).toBool()));
 }
 
 std::u16string_view View(const QString& text) {

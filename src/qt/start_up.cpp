@@ -1,6 +1,7 @@
 #include "qt/start_up.h"
 
 #include "forms/guard.h"
+#include "forms/texts.h"
 #include "platform/text_file.h"
 #include "qt/copied_password.h"
 #include "qt/error_box.h"
@@ -122,7 +123,7 @@ int RunQuillet(const char* programName) {
         std::fprintf(stderr, "%s\n", qPrintable(message));
     }
 
-    QApplication::setApplicationName(QStringLiteral("Quillet"));
+    QApplication::setApplicationName(QString::fromLatin1(forms::kApplicationTitle));
     // The menu entry's id: Wayland shells match the window's app id to it.
     QApplication::setDesktopFileName(QStringLiteral("io.github.quillet.Quillet"));
     qt::InstallFontSubstitutes();

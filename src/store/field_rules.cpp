@@ -3,7 +3,7 @@
 #include "platform/ansi_codec.h"
 #include "store/record_format.h"
 
-#include <cstdio>
+#include <string>
 
 namespace store {
 namespace {
@@ -56,24 +56,6 @@ Tally Count(std::u16string_view text) {
     return tally;
 }
 
-void AppendCodePoint(std::u16string& out, char32_t c) {
-    if (c >= 0x10000) {
-        c -= 0x10000;
-        out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-        out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
-    } else {
-        out.push_back(static_cast<char16_t>(c));
-    }
-}
-
-std::u16string Ascii(const char* text) {
-    std::u16string out;
-    for (; *text != '\0'; ++text) {
-        out.push_back(static_cast<char16_t>(*text));
-    }
-    return out;
-}
-
 } // namespace
 
 std::optional<Refusal> RefuseEdit(std::u16string_view before, std::u16string_view after) {
@@ -97,55 +79,29 @@ std::optional<Refusal> RefuseEdit(std::u16string_view before, std::u16string_vie
     return std::nullopt;
 }
 
-std::u16string RefusalTip(const Refusal& refusal, bool secret) {
-    switch (refusal.kind) {
-    case Refusal::Kind::Character: {
-        if (secret) {
-            return u"This character cannot be kept: Password.Txt holds only Western European "
-                   u"(Windows-1252) characters.";
-        }
-        std::u16string tip = u"\"";
-        AppendCodePoint(tip, refusal.character);
-        char code[16];
-        std::snprintf(code, sizeof code, "\" (U+%04X)", static_cast<unsigned>(refusal.character));
-        return tip + Ascii(code) +
-               u" cannot be kept: Password.Txt holds only Western European (Windows-1252) "
-               u"characters.";
-    }
-    case Refusal::Kind::LineBreak:
-        return u"A line break cannot be kept: each field holds one line.";
-    case Refusal::Kind::EndOfFileMark:
-        return u"Ctrl+Z cannot be kept: Password.Txt would end there.";
-    case Refusal::Kind::Separator:
-        break;
-    }
-    return u"\"|~|\" cannot be kept: Password.Txt separates its fields with it.";
-}
-
 bool EndsInSeparatorStart(std::string_view ansi) {
-    // The separator but its last character.
-    const std::string_view start = kSeparator.substr(0, kSeparator.size() - 1);
-    return ansi.size() >= start.size() && ansi.substr(ansi.size() - start.size()) == start;
+    return ansi.size() >= kSeparatorStart.size() &&
+           ansi.substr(ansi.size() - kSeparatorStart.size()) == kSeparatorStart;
 }
 
-std::optional<std::string> WhyNotKept(std::string_view ansi) {
+std::optional<Unkept> WhyNotKept(std::string_view ansi) {
     // One byte sought at a time runs at memchr's speed, ten times that of a
     // search for any of several: a save of the largest file should cost
     // little more than its write.
     if (ansi.find(platform::kCr) != std::string_view::npos) {
-        return "holds a line break";
+        return Unkept::LineBreak;
     }
     if (ansi.find(kEndOfFileMark) != std::string_view::npos) {
-        return "holds Ctrl+Z";
+        return Unkept::EndOfFileMark;
     }
     for (size_t at = ansi.find(kSeparator.front()); at != std::string_view::npos;
          at = ansi.find(kSeparator.front(), at + 1)) {
         if (ansi.compare(at, kSeparator.size(), kSeparator) == 0) {
-            return "holds \"|~|\"";
+            return Unkept::Separator;
         }
     }
     if (EndsInSeparatorStart(ansi)) {
-        return "ends in \"|~\"";
+        return Unkept::SeparatorStart;
     }
     return std::nullopt;
 }

@@ -18,6 +18,9 @@ namespace store {
 
 inline constexpr const char* kRecordFileName = "Password.Txt";
 inline constexpr std::string_view kSeparator = "|~|";
+// The separator but its last character: a text that ends so runs into the
+// separator after it.
+inline constexpr std::string_view kSeparatorStart = kSeparator.substr(0, kSeparator.size() - 1);
 inline constexpr std::string_view kLineEnd = "\r\n";
 // The last byte of a row line, after its keywords.
 inline constexpr char kRowEnd = ';';
@@ -29,11 +32,8 @@ inline constexpr std::string_view kMaskedLine = "TRUE";
 inline constexpr std::string_view kUnmaskedLine = "FALSE";
 std::string_view FlagLine(bool masked);
 
-// A row line's texts and its location keywords, each in the order the line
-// holds them.
-inline constexpr TextCell kTextCells[] = {TextCell::Service, TextCell::LoginName,
-                                          TextCell::Password};
-inline constexpr Location kLocations[] = {Location::Work, Location::Home, Location::School};
+// A row line holds its texts and then its keywords in the order of
+// kTextCells and kLocations.
 std::string_view LocationKeyword(Location location);
 
 // Which location boxes of a row are ticked, by Location.

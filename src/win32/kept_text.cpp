@@ -1,5 +1,6 @@
 #include "win32/kept_text.h"
 
+#include "forms/texts.h"
 #include "store/field_rules.h"
 #include "win32/controls.h"
 #include "win32/dpi.h"
@@ -29,10 +30,8 @@ bool IsLowSurrogate(char16_t c) {
     return c >= 0xDC00 && c <= 0xDFFF;
 }
 
-// A password field's tip does not show the refused character; the
-// password fields are the ones whose copies are kept private.
 std::u16string TipFor(HWND field, const store::Refusal& refusal) {
-    return store::RefusalTip(refusal, KeepsCopiesPrivate(field));
+    return forms::RefusalTip(refusal, HidesCharacterInTips(field));
 }
 
 std::u16string TextOfField(HWND field) {

@@ -51,24 +51,11 @@ INSTANTIATE_TEST_SUITE_P(
                       RuleCase{"CharacterFirst", u"", u"|~|\r\x1Ał", Kind::Character}),
     [](const ::testing::TestParamInfo<RuleCase>& row) { return std::string(row.param.name); });
 
-TEST(FieldRuleTip, NamesWhatCannotBeKept) {
-    EXPECT_EQ(store::RefusalTip(*RefuseEdit(u"", u"ł")),
-              u"\"ł\" (U+0142) cannot be kept: Password.Txt holds only Western European "
-              u"(Windows-1252) characters.");
-    EXPECT_EQ(store::RefusalTip(*RefuseEdit(u"", u"\U0001F600")).substr(0, 14),
-              u"\"\U0001F600\" (U+1F600)");
-    EXPECT_NE(store::RefusalTip(Refusal{Kind::LineBreak}).find(u"line break"),
-              std::u16string::npos);
-    EXPECT_NE(store::RefusalTip(Refusal{Kind::EndOfFileMark}).find(u"Ctrl+Z"),
-              std::u16string::npos);
-    EXPECT_NE(store::RefusalTip(Refusal{Kind::Separator}).find(u"\"|~|\""),
-              std::u16string::npos);
-}
-
-TEST(FieldRuleTip, AtAPasswordFieldShowsNoCharacter) {
-    const std::u16string tip = store::RefusalTip(*RefuseEdit(u"", u"ł"), true);
-    EXPECT_EQ(tip.find(u'ł'), std::u16string::npos);
-    EXPECT_NE(tip.find(u"Windows-1252"), std::u16string::npos);
+// The tip names the first character the code page cannot hold, a pair of
+// UTF-16 units as one.
+TEST(FieldRule, GivesTheFirstCharacterItCannotHold) {
+    EXPECT_EQ(RefuseEdit(u"", u"ałź")->character, U'ł');
+    EXPECT_EQ(RefuseEdit(u"", u"\U0001F600ł")->character, U'\U0001F600');
 }
 
 TEST(FieldRuleTip, TextRunningIntoTheSeparator) {
