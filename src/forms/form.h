@@ -103,6 +103,11 @@ struct Point {
 // its text, a few pixels into it), in its parent's client area.
 Point Centre(const Control& control);
 
+// What a screen reader says for the control: its accessible name, else its
+// caption as it is read (in all but a label, an "&" marks the access letter
+// and "&&" stands for one "&").
+std::string SpokenName(const Control& control);
+
 // The control of `form` named `name`; nullptr when there is none.
 const Control* FindControl(const Form& form, const std::string& name);
 // Its place in form.controls; -1 when there is none.

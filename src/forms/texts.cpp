@@ -13,7 +13,9 @@ constexpr const char* kWords[] = {"Service", "Login name", "Password", "Work", "
 static_assert(std::size(kWords) == std::size(kCells));
 
 std::string Quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
+    std::string quoted(1, '"');
+    quoted.append(text).push_back('"');
+    return quoted;
 }
 
 // What cannot be kept, as the refusal and the tip both name it.

@@ -357,6 +357,33 @@ expect_read_out() {
     done
 }
 
+# The line atspi_tree.py prints for control $2 of window class $1, from the
+# description (the points file): its role's name, what a screen reader
+# reads out for it, its description.
+described_line() {
+    local kind="KIND_$1_$2" spoken="SPOKEN_$1_$2" description="DESCRIPTION_$1_$2" role
+    case ${!kind:-} in
+    edit) role=text ;;
+    check_box) role="check box" ;;
+    button) role="push button" ;;
+    picture) role=image ;;
+    *) fail "no line to read for $1's $2 (${!kind:-not described})" ;;
+    esac
+    printf '%s\t%s\t%s' "$role" "${!spoken}" "${!description}"
+}
+
+# The lines for those controls of window class $1 that take part in the
+# case: fields, boxes, buttons and pictures.
+described_lines() {
+    local list="CONTROLS_$1[@]" name kind
+    for name in "${!list}"; do
+        kind="KIND_$1_$name"
+        case ${!kind} in
+        edit | check_box | button | picture) described_line "$1" "$name" && echo ;;
+        esac
+    done
+}
+
 case_screen_reader_names() {
     skip_on_win32 "Wine offers no AT-SPI bridge; accessibility_client reads quillet.exe" \
         "through MSAA instead"
@@ -377,23 +404,17 @@ case_screen_reader_names() {
         variant:boolean:true >/dev/null || fail "could not switch the accessibility bus on"
     start_quillet_on_bus
     wait_main_window
-    read_atspi_tree Quillet
-    local tab=$'\t' masked="While Mask Passwords is ticked this field may show asterisks instead"
-    masked+=" of the password."
-    local row lines=()
-    for row in 1 2 3 4 5 6; do
-        lines+=("text${tab}Service, row $row${tab}" "text${tab}Login name, row $row${tab}"
-            "text${tab}Password, row $row${tab}$masked" "check box${tab}Work, row $row${tab}"
-            "check box${tab}Home, row $row${tab}" "check box${tab}School, row $row${tab}")
-    done
-    expect_read_out "${lines[@]}" "push button${tab}Clear All Fields${tab}" \
-        "check box${tab}Mask Passwords${tab}Protects password fields from on-lookers by using an asterisk mask."
+    read_atspi_tree "$CAPTION_TPassword"
+    local lines=()
+    mapfile -t lines < <(described_lines TPassword)
+    ((${#lines[@]} > 0)) || fail "the points file describes no controls"
+    expect_read_out "${lines[@]}"
     ! grep -qi 'box[1-6]' <<<"$ATSPI_TREE" || fail "a designed name is read out: $ATSPI_TREE"
 
     show_help_by_menu
-    read_atspi_tree Quillet Help
-    expect_read_out "frame${tab}Help${tab}" "push button${tab}OK${tab}" \
-        "image${tab}Quillet icon${tab}"
+    read_atspi_tree "$CAPTION_TPassword" "$CAPTION_THelp"
+    mapfile -t lines < <(described_lines THelp)
+    expect_read_out "$(printf 'frame\t%s\t' "$CAPTION_THelp")" "${lines[@]}"
     close_main_window
     expect_exit_code 0
     kill "$DBUS_SESSION_BUS_PID" 2>/dev/null || true

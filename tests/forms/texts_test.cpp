@@ -1,5 +1,6 @@
 // The texts a user reads, against the design's words, row by row: a
 // message, a tip or a name that drifts fails here, for both builds at once.
+#include "forms/form.h"
 #include "forms/texts.h"
 #include "platform/io_error.h"
 #include "row_names.h"
@@ -128,6 +129,43 @@ TEST_P(RefusalTip, NamesWhatCannotBeKept) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, RefusalTip, ::testing::ValuesIn(kTips), RowName<TipRow>);
+
+struct SpokenRow {
+    const char* name;
+    const forms::Form& (*form)();
+    const char* control;
+    const char* spoken;
+    const char* description;
+};
+
+const SpokenRow kSpoken[] = {
+    {"Service1", forms::MainForm, "Service1", "Service, row 1", ""},
+    {"Name4", forms::MainForm, "Name4", "Login name, row 4", ""},
+    {"Password6", forms::MainForm, "Password6", "Password, row 6",
+     "While Mask Passwords is ticked this field may show asterisks instead of the password."},
+    {"SchoolBox1", forms::MainForm, "SchoolBox1", "School, row 1", ""},
+    {"Encrypt", forms::MainForm, "Encrypt", "Mask Passwords",
+     "Protects password fields from on-lookers by using an asterisk mask."},
+    {"ClearAllFieldsButton", forms::MainForm, "ClearAllFieldsButton", "Clear All Fields", ""},
+    {"Label4", forms::MainForm, "Label4", "Service:", ""},
+    {"MainImage1", forms::MainForm, "Image1", "Quillet icon", ""},
+    {"HelpImage1", forms::HelpForm, "Image1", "Quillet icon", ""},
+    {"HelpPanel1", forms::HelpForm, "Panel1", "Introduction", ""},
+    {"HelpButton1", forms::HelpForm, "Button1", "OK", ""},
+};
+
+class SpokenName : public ::testing::TestWithParam<SpokenRow> {};
+
+// What a screen reader says for a control, in both builds.
+TEST_P(SpokenName, ReadsTheDesignedWords) {
+    const SpokenRow& c = GetParam();
+    const forms::Control* control = forms::FindControl(c.form(), c.control);
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(forms::SpokenName(*control), c.spoken);
+    EXPECT_EQ(control->accessibleDescription, c.description);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, SpokenName, ::testing::ValuesIn(kSpoken), RowName<SpokenRow>);
 
 // A screen reader names the grid's controls by column and row.
 TEST(CellAccessibleName, NamesColumnAndRow) {
