@@ -174,8 +174,8 @@ TEST_F(KeptTextSaveTest, TextEndingInHalfASeparatorIsNotSaved) {
     EXPECT_EQ(field->text(), "p@ss|~");
     forms::RunGuarded([this] { forms::Save1Click(Main()); });
     ASSERT_EQ(reported.size(), 1u);
-    EXPECT_EQ(reported[0], "Nothing was saved: the password in row 2 ends in \"|~\", which "
-                           "Password.Txt cannot keep");
+    EXPECT_EQ(reported[0], forms::UnkeptTextMessage(2, store::TextCell::Password,
+                                                    store::Unkept::SeparatorStart));
     EXPECT_EQ(FileBytes(), old);
     QTest::keyClicks(field, "x");
     forms::RunGuarded([this] { forms::Save1Click(Main()); });
