@@ -15,10 +15,9 @@ void FillRow(EntryTable& table, int row, RowLine line) {
     table.SetService(row, std::move(line.service));
     table.SetLoginName(row, std::move(line.loginName));
     table.SetPasswordText(row, std::move(line.password));
-    const std::pair<bool, Location> flags[] = {
-        {line.work, Location::Work}, {line.home, Location::Home}, {line.school, Location::School}};
-    for (const auto& [ticked, location] : flags) {
-        if (ticked) {
+    const LocationTicks ticks = TicksOf(line);
+    for (const Location location : kLocations) {
+        if (ticks[static_cast<size_t>(location)]) {
             table.SetLocationFlag(row, location, true);
         }
     }
