@@ -4,6 +4,9 @@
 
 namespace platform {
 
+// The code of a file that is not there (ERROR_FILE_NOT_FOUND).
+inline constexpr int kFileNotFoundCode = 2;
+
 // The exception every failed file step raises, with a numeric code in the
 // Windows system-error numbering; forms gives the message that the code
 // selects (forms/texts.h).

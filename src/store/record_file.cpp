@@ -113,7 +113,7 @@ void LoadRecordFile(EntryTable& table) {
         platform::CreateTextFile(kRecordFileName, DefaultRecordFile());
         if (!file.OpenExisting(kRecordFileName)) {
             // Gone again between the creation and the reopening.
-            throw platform::IoError(2);
+            throw platform::IoError(platform::kFileNotFoundCode);
         }
     }
     MarkReset markReset(table);

@@ -345,7 +345,7 @@ start_quillet_on_bus() {
 }
 
 read_atspi_tree() {
-    ATSPI_TREE=$(timeout 30 /usr/bin/python3 "$here/atspi_tree.py" "$@" 2>>"$E2E_ROOT/atspi.err") ||
+    ATSPI_TREE=$(timeout 30 /usr/bin/python3 "$here/atspi_tree.py" "$APPLICATION_TITLE" "$@" 2>>"$E2E_ROOT/atspi.err") ||
         fail "no AT-SPI tree for $*: $(cat "$E2E_ROOT/atspi.err")"
 }
 

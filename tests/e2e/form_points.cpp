@@ -5,7 +5,8 @@
 // the centre; for each window (by its class) CAPTION_<window> and its
 // controls in CONTROLS_<window>=(...), and for each control what a screen
 // reader reads, KIND_, SPOKEN_ and DESCRIPTION_<window>_<name>; and
-// REFUSAL_TIP_MARK, what every refusal tip says.
+// REFUSAL_TIP_MARK, what every refusal tip says; APPLICATION_TITLE, the
+// name the desktop gives the program.
 #include "forms/form.h"
 #include "forms/texts.h"
 
@@ -71,5 +72,6 @@ int main() {
         }
     }
     std::printf("REFUSAL_TIP_MARK=%s\n", Quoted(forms::kCannotBeKept).c_str());
+    std::printf("APPLICATION_TITLE=%s\n", Quoted(forms::kApplicationTitle).c_str());
     return 0;
 }
