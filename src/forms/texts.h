@@ -40,6 +40,11 @@ inline constexpr const char* kUnknownError = "Unknown exception";
 inline constexpr const char* kHelpWindowNotMade = "The help window could not be created";
 // Shown in a box of its own, with no window to report in.
 inline constexpr const char* kWindowsNotMade = "The windows could not be created.";
+// The first line on standard error when the Linux build finds no display to
+// open its windows on; the toolkit's own messages follow it.
+inline constexpr const char* kNoDisplayLine =
+    "quillet: the windows could not be opened: no graphical display, or no usable Qt platform "
+    "plugin for it; the toolkit said:";
 
 // The short tip at a field that refused an edit. With `hidesCharacter` it
 // does not show the refused character, which whoever looks on would learn.

@@ -79,9 +79,7 @@ void HoldMessage(QtMsgType type, const QMessageLogContext&, const QString& messa
         heldMessages->append(message);
     }
     if (type == QtFatalMsg) {
-        std::fputs("quillet: the windows could not be opened: no graphical display, or no "
-                   "usable Qt platform plugin for it; the toolkit said:\n",
-                   stderr);
+        std::fprintf(stderr, "%s\n", forms::kNoDisplayLine);
         if (heldMessages != nullptr) {
             for (const QString& held : *heldMessages) {
                 std::fprintf(stderr, "%s\n", qPrintable(held));

@@ -6,7 +6,8 @@
 // controls in CONTROLS_<window>=(...), and for each control what a screen
 // reader reads, KIND_, SPOKEN_ and DESCRIPTION_<window>_<name>; and
 // REFUSAL_TIP_MARK, what every refusal tip says; APPLICATION_TITLE, the
-// name the desktop gives the program.
+// name the desktop gives the program; FATAL_START_LINE, the first line of a
+// start without a display.
 #include "forms/form.h"
 #include "forms/texts.h"
 
@@ -73,5 +74,6 @@ int main() {
     }
     std::printf("REFUSAL_TIP_MARK=%s\n", Quoted(forms::kCannotBeKept).c_str());
     std::printf("APPLICATION_TITLE=%s\n", Quoted(forms::kApplicationTitle).c_str());
+    std::printf("FATAL_START_LINE=%s\n", Quoted(forms::kNoDisplayLine).c_str());
     return 0;
 }
