@@ -1,5 +1,4 @@
-# shellcheck shell=bash disable=SC2154 # here is run.sh's; the described
-# controls' variables come from the points file (form_points)
+# shellcheck shell=bash disable=SC2154,SC2034 # run.sh's and lib.sh's variables
 # Sourced by run.sh: what a screen reader reads of both windows, against
 # the description.
 
