@@ -24,8 +24,8 @@ std::vector<Main> DescribeMain() {
     };
     // Password1MouseMove to Password6MouseMove: one family over the rows.
     for (int row = store::kFirstRow; row <= store::kLastRow; ++row) {
-        bindings.push_back(
-            {CellName(Cell::Password, row), Event::PointerMove, On<PasswordMouseMove>, row});
+        bindings.push_back({CellControlName(store::TextCell::Password, row), Event::PointerMove,
+                            On<PasswordMouseMove>, row});
     }
     return bindings;
 }

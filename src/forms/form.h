@@ -23,6 +23,20 @@ constexpr int kFitsText = 0;
 // A picture shows the program's icon at 32 x 32 in its top left corner.
 constexpr int kPictureIconSize = 32;
 
+// What a field keeps from whoever looks on or reads the clipboard; both
+// builds act on it.
+struct Secrecy {
+    // What it copies or selects is marked private (kept out of clipboard
+    // histories and monitors, taken off the clipboard again after a while,
+    // the selection given up when it is hidden).
+    bool copiesPrivate = false;
+    // The tip at a refused edit does not show the refused character, which
+    // whoever looks on would learn.
+    bool tipHidesCharacter = false;
+
+    bool operator==(const Secrecy&) const = default;
+};
+
 struct Control {
     Kind kind;
     std::string name;
@@ -37,6 +51,7 @@ struct Control {
     // What a screen reader says; empty: the caption.
     std::string accessibleName = {};
     std::string accessibleDescription = {};
+    Secrecy secrecy = {};
 };
 
 struct MenuItem {
@@ -87,6 +102,11 @@ struct Point {
 // Where a pointer lands on the control: its centre (for a label that fits
 // its text, a few pixels into it), in its parent's client area.
 Point Centre(const Control& control);
+
+// What a screen reader says for the control: its accessible name, else its
+// caption as it is read (in all but a label, an "&" marks the access letter
+// and "&&" stands for one "&").
+std::string SpokenName(const Control& control);
 
 // The control of `form` named `name`; nullptr when there is none.
 const Control* FindControl(const Form& form, const std::string& name);

@@ -1,5 +1,7 @@
 #include "forms/guard.h"
 
+#include "forms/texts.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -31,7 +33,7 @@ void Report(const std::string& message) {
     if (Reporter()) {
         Reporter()(message);
     } else {
-        std::fprintf(stderr, "%s.\n", message.c_str());
+        std::fprintf(stderr, "%s\n", ErrorBoxText(message).c_str());
     }
 }
 
@@ -52,9 +54,9 @@ void RunGuarded(const std::function<void()>& handler) noexcept {
     } catch (const ProcessEnded&) {
         failed = false;
     } catch (const std::exception& error) {
-        Report(error.what());
+        Report(ErrorMessage(error));
     } catch (...) {
-        Report("Unknown exception");
+        Report(kUnknownError);
     }
     std::vector<std::function<void()>> actions;
     actions.swap(AfterFailureActions());

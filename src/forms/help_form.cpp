@@ -1,4 +1,5 @@
 #include "forms/form.h"
+#include "forms/texts.h"
 
 namespace forms {
 namespace {
@@ -10,10 +11,10 @@ Form Describe() {
     form.controls = {
         // OK first: it is the only control that takes the focus.
         {Kind::Button, "Button1", "OK", 144, 216, 75, 25, Font::Design},
-        {Kind::Picture, "Image1", "", 8, 8, 33, 33, Font::Design, "", "Quillet icon"},
+        {Kind::Picture, "Image1", "", 8, 8, 33, 33, Font::Design, "", kIconAccessibleName},
         {Kind::Label, "Label20", "Quillet v. 1.0", 80, 8, kFitsText, 13},
         // White, with a sunken client edge; it takes no focus.
-        {Kind::Panel, "Panel1", "", 8, 48, 465, 49, Font::Design, "", "Introduction"},
+        {Kind::Panel, "Panel1", "", 8, 48, 465, 49, Font::Design, "", kIntroductionAccessibleName},
         {Kind::Label, "Label10", "Store: BBS, Online Service, and WWW passwords in your Quillet!",
          0, 0, kFitsText, 13, Font::Design, "Panel1"},
         {Kind::Label, "Label8",

@@ -1,5 +1,6 @@
 #include "forms/form.h"
 #include "forms/grid.h"
+#include "forms/texts.h"
 
 namespace forms {
 namespace {
@@ -11,18 +12,18 @@ struct Column {
     int left;
     int width;
     int height;
-    const char* accessibleName;
+    Secrecy secrecy = {};
 };
 
 // One per Cell, in the order of the grid's columns.
 constexpr Column kColumns[] = {
-    {Kind::Edit, 24, 121, 21, "Service"},   {Kind::Edit, 152, 121, 21, "Login name"},
-    {Kind::Edit, 280, 121, 21, "Password"}, {Kind::CheckBox, 416, 17, 17, "Work"},
-    {Kind::CheckBox, 456, 17, 17, "Home"},  {Kind::CheckBox, 496, 17, 17, "School"},
+    {Kind::Edit, 24, 121, 21},
+    {Kind::Edit, 152, 121, 21},
+    {Kind::Edit, 280, 121, 21, {.copiesPrivate = true, .tipHidesCharacter = true}},
+    {Kind::CheckBox, 416, 17, 17},
+    {Kind::CheckBox, 456, 17, 17},
+    {Kind::CheckBox, 496, 17, 17},
 };
-
-constexpr const char* kMaybeMasked =
-    "While Mask Passwords is ticked this field may show asterisks instead of the password.";
 
 Form Describe() {
     const Frame frame{
@@ -37,24 +38,26 @@ Form Describe() {
         {Kind::Label, "Label5", "Work", 408, 40, 26, 13},
         {Kind::Label, "Label6", "Home", 448, 40, 28, 13},
         {Kind::Label, "Label7", "School", 488, 40, 33, 13},
-        {Kind::Picture, "Image1", "", 336, 0, 33, 33, Font::Design, "", "Quillet icon"},
+        {Kind::Picture, "Image1", "", 336, 0, 33, 33, Font::Design, "", kIconAccessibleName},
     };
     for (int row = store::kFirstRow; row <= store::kLastRow; ++row) {
         for (const Cell cell : kCells) {
-            const Column& column = kColumns[static_cast<int>(cell)];
-            const std::string name = CellName(cell, row);
+            const Column& column = kColumns[cell.Column()];
+            const std::string name = CellControlName(cell, row);
             // A location box's caption is its name, too narrow to be seen;
             // row 1's School box is the one named otherwise.
             const std::string caption = column.kind == Kind::CheckBox ? CellCaption(cell, row) : "";
-            controls.push_back({column.kind, name, caption, column.left, kRowTops[row - 1],
-                                column.width, column.height, Font::Design, "",
-                                std::string(column.accessibleName) + ", row " + std::to_string(row),
-                                cell == Cell::Password ? kMaybeMasked : ""});
+            controls.push_back(
+                {column.kind, name, caption, column.left, kRowTops[row - 1], column.width,
+                 column.height, Font::Design, "", CellAccessibleName(cell, row),
+                 cell == store::TextCell::Password ? kMaybeMasked : "", column.secrecy});
         }
     }
     const std::vector<Control> commands = {
-        {Kind::CheckBox, "Encrypt", "&Mask Passwords", 152, 208, 113, 17, Font::Design, "",
-         "Mask Passwords", "Protects password fields from on-lookers by using an asterisk mask."},
+        // Read out as its caption, and described as the help window
+        // describes it.
+        {Kind::CheckBox, "Encrypt", "&Mask Passwords", 152, 208, 113, 17, Font::Design, "", "",
+         FindControl(HelpForm(), "Label6")->caption},
         {Kind::Button, "SaveandExit", "Save and Exit", 104, 240, 75, 25},
         {Kind::Button, "QuitButton", "Cancel", 184, 240, 75, 25},
         {Kind::Button, "HelpButton", "Help", 264, 240, 75, 25},

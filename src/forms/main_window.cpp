@@ -16,25 +16,13 @@ int CellIndex(Cell cell, int row) {
         std::array<std::array<int, std::size(kCells)>, store::kLastRow> found{};
         for (int r = store::kFirstRow; r <= store::kLastRow; ++r) {
             for (const Cell c : kCells) {
-                found[static_cast<size_t>(r - 1)][static_cast<size_t>(c)] =
-                    ControlIndex(MainForm(), CellName(c, r));
+                found[static_cast<size_t>(r - 1)][static_cast<size_t>(c.Column())] =
+                    ControlIndex(MainForm(), CellControlName(c, r));
             }
         }
         return found;
     }();
-    return indices[static_cast<size_t>(row - 1)][static_cast<size_t>(cell)];
-}
-
-Cell CellOf(store::TextCell cell) {
-    switch (cell) {
-    case store::TextCell::Service:
-        return Cell::Service;
-    case store::TextCell::LoginName:
-        return Cell::LoginName;
-    case store::TextCell::Password:
-        break;
-    }
-    return Cell::Password;
+    return indices[static_cast<size_t>(row - 1)][static_cast<size_t>(cell.Column())];
 }
 
 int EncryptIndex() {
@@ -45,30 +33,30 @@ int EncryptIndex() {
 } // namespace
 
 std::string MainWindow::Service(int row) const {
-    return ControlText(CellIndex(Cell::Service, row));
+    return ControlText(CellIndex(store::TextCell::Service, row));
 }
 void MainWindow::SetService(int row, std::string text) {
-    SetControlText(CellIndex(Cell::Service, row), text);
+    SetControlText(CellIndex(store::TextCell::Service, row), text);
 }
 std::string MainWindow::LoginName(int row) const {
-    return ControlText(CellIndex(Cell::LoginName, row));
+    return ControlText(CellIndex(store::TextCell::LoginName, row));
 }
 void MainWindow::SetLoginName(int row, std::string text) {
-    SetControlText(CellIndex(Cell::LoginName, row), text);
+    SetControlText(CellIndex(store::TextCell::LoginName, row), text);
 }
 std::string MainWindow::PasswordText(int row) const {
-    return ControlText(CellIndex(Cell::Password, row));
+    return ControlText(CellIndex(store::TextCell::Password, row));
 }
 void MainWindow::SetPasswordText(int row, std::string text) {
-    SetControlText(CellIndex(Cell::Password, row), text);
+    SetControlText(CellIndex(store::TextCell::Password, row), text);
 }
 
 void MainWindow::AppendText(int row, store::TextCell cell, std::string& out) const {
-    AppendControlText(CellIndex(CellOf(cell), row), out);
+    AppendControlText(CellIndex(cell, row), out);
 }
 
 size_t MainWindow::TextSizeBound(int row, store::TextCell cell) const {
-    return ControlTextSizeBound(CellIndex(CellOf(cell), row));
+    return ControlTextSizeBound(CellIndex(cell, row));
 }
 
 void MainWindow::AppendControlText(int index, std::string& out) const {
@@ -80,11 +68,11 @@ size_t MainWindow::ControlTextSizeBound(int index) const {
 }
 
 bool MainWindow::LocationFlag(int row, store::Location location) const {
-    return ControlTicked(CellIndex(LocationCell(location), row));
+    return ControlTicked(CellIndex(location, row));
 }
 
 void MainWindow::SetLocationFlag(int row, store::Location location, bool ticked) {
-    SetControlTicked(CellIndex(LocationCell(location), row), ticked);
+    SetControlTicked(CellIndex(location, row), ticked);
 }
 
 bool MainWindow::MaskFlag() const {

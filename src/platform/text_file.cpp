@@ -11,9 +11,6 @@ namespace platform {
 namespace {
 
 constexpr size_t kMinimumBuffer = 4096;
-constexpr char kCr = 13;
-constexpr char kLf = 10;
-constexpr char kCtrlZ = 26;
 
 } // namespace
 

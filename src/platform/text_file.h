@@ -23,6 +23,12 @@ inline constexpr std::uint64_t kTextFileSizeLimit = (std::uint64_t{16} << 20) + 
 // a file too large, which the message table shows as "I/O error 223".
 inline constexpr int kFileTooLargeCode = 223;
 
+// The bytes the old DOS text-file rules read by: a CR ends a line and an LF
+// right after it belongs to that end; Ctrl-Z ends the content.
+inline constexpr char kCr = 13;
+inline constexpr char kLf = 10;
+inline constexpr char kCtrlZ = 26;
+
 // Reads a text file line by line by the old DOS text-file rules: a CR ends a
 // line and an LF right after it belongs to that end, a lone LF is an ordinary
 // byte, Ctrl-Z ends the content, and every read past the end gives an empty

@@ -1,5 +1,6 @@
 #include "qt/error_box.h"
 
+#include "forms/texts.h"
 #include "qt/controls.h"
 
 #include <QApplication>
@@ -15,8 +16,8 @@ void ShowErrorBox(const std::string& message) {
         grabber->releaseMouse();
     }
     const QPointer<QWidget> active = QApplication::activeWindow();
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Quillet"),
-                    qt::ToDisplay(message) + QLatin1Char('.'), QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Critical, ToDisplay(forms::kApplicationTitle),
+                    ToDisplay(forms::ErrorBoxText(message)), QMessageBox::Ok);
     box.setObjectName(QStringLiteral("ErrorBox"));
     box.setWindowModality(Qt::ApplicationModal);
     box.setTextFormat(Qt::PlainText);

@@ -4,6 +4,8 @@
 #include "qt/accessibility.h"
 #include "qt/controls.h"
 #include "qt/fonts_and_icon.h"
+#include "qt/kept_text.h"
+#include "qt/primary_selection.h"
 #include "qt/task_bar.h"
 #include "qt/window_placement.h"
 
@@ -58,6 +60,18 @@ QWidget* AddLabelControl(QWidget* parent, const forms::Control& c, int left, int
     return label;
 }
 
+QLineEdit* AddField(QWidget* parent, const forms::Control& c, int left, int top) {
+    QLineEdit* field = AddEdit(parent, c.name.c_str(), left, top, c.width, c.height);
+    if (c.secrecy.copiesPrivate) {
+        KeepCopiesOutOfHistory(field);
+        GiveUpSelectionWhenHidden(field);
+    }
+    if (c.secrecy.tipHidesCharacter) {
+        KeepRefusalsPrivate(field);
+    }
+    return field;
+}
+
 QWidget* AddControl(QWidget* parent, const forms::Control& c, int left, int top) {
     const char* name = c.name.c_str();
     switch (c.kind) {
@@ -69,7 +83,7 @@ QWidget* AddControl(QWidget* parent, const forms::Control& c, int left, int top)
     case forms::Kind::Panel:
         return AddPanel(parent, c);
     case forms::Kind::Edit:
-        return AddEdit(parent, name, left, top, c.width, c.height);
+        return AddField(parent, c, left, top);
     case forms::Kind::CheckBox:
         return AddCheckBox(parent, name, ToDisplay(c.caption), left, top, c.width, c.height);
     case forms::Kind::Button:

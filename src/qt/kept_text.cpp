@@ -1,6 +1,7 @@
 #include "qt/kept_text.h"
 
-#include "platform/field_rules.h"
+#include "forms/texts.h"
+#include "store/field_rules.h"
 
 #include <QApplication>
 #include <QDropEvent>
@@ -17,9 +18,9 @@ namespace {
 int cues = 0;
 constexpr const char* kSecretProperty = "quilletSecret";
 
-QString TipFor(const QLineEdit* field, const platform::Refusal& refusal) {
+QString TipFor(const QLineEdit* field, const store::Refusal& refusal) {
     return QString::fromStdU16String(
-        platform::RefusalTip(refusal, field->property(kSecretProperty).toBool()));
+        forms::RefusalTip(refusal, field->property(kSecretProperty).toBool()));
 }
 
 std::u16string_view View(const QString& text) {
@@ -39,7 +40,7 @@ public:
         if (fromCode_ || input == held_) {
             return Acceptable;
         }
-        if (const auto refusal = platform::RefuseEdit(View(held_), View(input))) {
+        if (const auto refusal = store::RefuseEdit(View(held_), View(input))) {
             CueRefusal(field_, TipFor(field_, *refusal));
             return Invalid;
         }
@@ -51,7 +52,7 @@ public:
     bool Refuses(const QString& text, int position, int length = 0) const {
         QString after = held_;
         after.replace(position, length, text);
-        if (const auto refusal = platform::RefuseEdit(View(held_), View(after))) {
+        if (const auto refusal = store::RefuseEdit(View(held_), View(after))) {
             CueRefusal(field_, TipFor(field_, *refusal));
             return true;
         }

@@ -8,7 +8,7 @@ class QWidget;
 namespace qt {
 
 // The field takes from the user only what the record file keeps exactly
-// (platform/field_rules.h): an edit that would add anything else, typed,
+// (store/field_rules.h): an edit that would add anything else, typed,
 // pasted, dropped or committed by an input method, is refused whole, with a
 // beep and a tip at the field naming what cannot be kept.
 void KeepOnlyWhatTheFileKeeps(QLineEdit* field);

@@ -1,13 +1,10 @@
 #include "qt/main_window.h"
 
-#include "forms/grid.h"
 #include "platform/ansi_codec.h"
 #include "qt/controls.h"
 #include "qt/fonts_and_icon.h"
 #include "qt/form_builder.h"
 #include "qt/help_window.h"
-#include "qt/kept_text.h"
-#include "qt/primary_selection.h"
 
 #include <QCheckBox>
 #include <QLayout>
@@ -35,13 +32,6 @@ TPassword::TPassword(QWidget* parent) : QMainWindow(parent) {
         controls_ = BuildControls(background, form);
         menuBar()->setObjectName(QStringLiteral("MainMenu1"));
         BuildMenus(menuBar(), form);
-    }
-    for (int row = store::kFirstRow; row <= store::kLastRow; ++row) {
-        auto* password = findChild<QLineEdit*>(
-            QString::fromStdString(forms::CellName(forms::Cell::Password, row)));
-        KeepCopiesOutOfHistory(password);
-        KeepRefusalsPrivate(password);
-        GiveUpSelectionWhenHidden(password);
     }
     Bind(this, static_cast<forms::MainWindow&>(*this), forms::MainBindings());
 }

@@ -1,6 +1,7 @@
 #include "qt/start_up.h"
 
 #include "forms/guard.h"
+#include "forms/texts.h"
 #include "platform/text_file.h"
 #include "qt/copied_password.h"
 #include "qt/error_box.h"
@@ -78,9 +79,7 @@ void HoldMessage(QtMsgType type, const QMessageLogContext&, const QString& messa
         heldMessages->append(message);
     }
     if (type == QtFatalMsg) {
-        std::fputs("quillet: the windows could not be opened: no graphical display, or no "
-                   "usable Qt platform plugin for it; the toolkit said:\n",
-                   stderr);
+        std::fprintf(stderr, "%s\n", forms::kNoDisplayLine);
         if (heldMessages != nullptr) {
             for (const QString& held : *heldMessages) {
                 std::fprintf(stderr, "%s\n", qPrintable(held));
@@ -122,7 +121,7 @@ int RunQuillet(const char* programName) {
         std::fprintf(stderr, "%s\n", qPrintable(message));
     }
 
-    QApplication::setApplicationName(QStringLiteral("Quillet"));
+    QApplication::setApplicationName(QString::fromLatin1(forms::kApplicationTitle));
     // The menu entry's id: Wayland shells match the window's app id to it.
     QApplication::setDesktopFileName(QStringLiteral("io.github.quillet.Quillet"));
     qt::InstallFontSubstitutes();

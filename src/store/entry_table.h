@@ -8,9 +8,13 @@ namespace store {
 constexpr int kFirstRow = 1;
 constexpr int kLastRow = 6;
 
-enum class Location { Work, Home, School };
-// The three texts of a row, in the order the record file holds them.
+// The three texts of a row and its three location boxes, each in the order
+// the record file holds them.
 enum class TextCell { Service, LoginName, Password };
+enum class Location { Work, Home, School };
+inline constexpr TextCell kTextCells[] = {TextCell::Service, TextCell::LoginName,
+                                          TextCell::Password};
+inline constexpr Location kLocations[] = {Location::Work, Location::Home, Location::School};
 
 inline constexpr const char* kMaskTrue = "True";
 inline constexpr const char* kMaskFalse = "False";

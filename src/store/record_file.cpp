@@ -10,34 +10,14 @@
 namespace store {
 namespace {
 
-constexpr std::string_view kSeparator = "|~|";
-constexpr std::string_view kLineEnd = "\r\n";
-constexpr std::string_view kWork = "Work";
-constexpr std::string_view kHome = "Home";
-constexpr std::string_view kSchool = "School";
-
-// Splits the next field off the front of `rest`. Without a separator the
-// field is empty and so is every later one, since `rest` is then spent.
-std::string_view SplitField(std::string_view& rest) {
-    const size_t at = rest.find(kSeparator);
-    if (at == std::string_view::npos) {
-        rest = {};
-        return {};
-    }
-    const std::string_view field = rest.substr(0, at);
-    rest.remove_prefix(at + kSeparator.size());
-    return field;
-}
-
 // Loading ticks boxes but never unticks one.
 void FillRow(EntryTable& table, int row, RowLine line) {
     table.SetService(row, std::move(line.service));
     table.SetLoginName(row, std::move(line.loginName));
     table.SetPasswordText(row, std::move(line.password));
-    const std::pair<bool, Location> flags[] = {
-        {line.work, Location::Work}, {line.home, Location::Home}, {line.school, Location::School}};
-    for (const auto& [ticked, location] : flags) {
-        if (ticked) {
+    const LocationTicks ticks = TicksOf(line);
+    for (const Location location : kLocations) {
+        if (ticks[static_cast<size_t>(location)]) {
             table.SetLocationFlag(row, location, true);
         }
     }
@@ -63,77 +43,15 @@ private:
     bool done_ = false;
 };
 
-constexpr size_t kEmptyRowSize = 12; // "|~||~||~|;" and CR LF
-
-// The bytes that `row` takes in a saved file, its line end included.
-std::uint64_t SavedSize(const RowLine& row) {
-    std::uint64_t size =
-        kEmptyRowSize + row.service.size() + row.loginName.size() + row.password.size();
-    const std::pair<bool, std::string_view> keywords[] = {
-        {row.work, kWork}, {row.home, kHome}, {row.school, kSchool}};
-    for (const auto& [ticked, keyword] : keywords) {
-        if (ticked) {
-            size += keyword.size() + kSeparator.size();
-        }
+LocationTicks TicksOf(const EntryTable& table, int row) {
+    LocationTicks ticks{};
+    for (const Location location : kLocations) {
+        ticks[static_cast<size_t>(location)] = table.LocationFlag(row, location);
     }
-    return size;
-}
-
-// Appends the row's ticked keywords and the ";" that ends its line.
-void AppendFlags(std::string& out, const RowLine& row) {
-    const std::pair<bool, std::string_view> keywords[] = {
-        {row.work, kWork}, {row.home, kHome}, {row.school, kSchool}};
-    for (const auto& [ticked, keyword] : keywords) {
-        if (ticked) {
-            out.append(keyword).append(kSeparator);
-        }
-    }
-    out.push_back(';');
-}
-
-// Appends the row line, without its line end.
-void AppendRowLine(std::string& out, const RowLine& row) {
-    for (const std::string* text : {&row.service, &row.loginName, &row.password}) {
-        out.append(*text).append(kSeparator);
-    }
-    AppendFlags(out, row);
+    return ticks;
 }
 
 } // namespace
-
-std::string DefaultRecordFile() {
-    std::string content;
-    for (int line = 0; line < 6; ++line) {
-        content += "|~||~||~||~|";
-        content += kLineEnd;
-    }
-    return content;
-}
-
-RowLine ParseRowLine(std::string_view line) {
-    RowLine row;
-    std::string_view rest = line;
-    row.service = SplitField(rest);
-    row.loginName = SplitField(rest);
-    row.password = SplitField(rest);
-    const std::string_view first = SplitField(rest);
-    if (first == kSchool) {
-        row.school = true;
-    } else if (first == kHome) {
-        row.home = true;
-        row.school = SplitField(rest) == kSchool;
-    } else if (first == kWork) {
-        row.work = true;
-        const std::string_view second = SplitField(rest);
-        if (second == kHome) {
-            row.home = true;
-            row.school = SplitField(rest) == kSchool;
-        } else {
-            row.school = second == kSchool;
-        }
-    }
-    return row;
-}
 
 RowLine RowLineOf(const EntryTable& table, int row) {
     return {table.Service(row),
@@ -144,16 +62,7 @@ RowLine RowLineOf(const EntryTable& table, int row) {
             table.LocationFlag(row, Location::School)};
 }
 
-std::string FormatRowLine(const RowLine& row) {
-    std::string line;
-    line.reserve(static_cast<size_t>(SavedSize(row) - kLineEnd.size()));
-    AppendRowLine(line, row);
-    return line;
-}
-
 namespace {
-
-constexpr TextCell kTextCells[] = {TextCell::Service, TextCell::LoginName, TextCell::Password};
 
 // The content is built in one pass, each text appended by the table
 // straight into a buffer reserved at the file's size: at the bound a save
@@ -162,16 +71,13 @@ constexpr TextCell kTextCells[] = {TextCell::Service, TextCell::LoginName, TextC
 // each text where it has just been appended, while it is still in the
 // cache, rather than fetching it once more.
 std::string BuildRecordFile(const EntryTable& table, bool refuseUnkept) {
-    const std::string_view flag = table.MaskFlag() ? "TRUE" : "FALSE";
-    // The rows' flags, their texts left empty.
-    std::array<RowLine, kLastRow> flags;
+    const std::string_view flag = FlagLine(table.MaskFlag());
+    std::array<LocationTicks, kLastRow> ticks;
     std::uint64_t size = flag.size() + kLineEnd.size();
     for (int row = kFirstRow; row <= kLastRow; ++row) {
-        RowLine& line = flags[static_cast<size_t>(row - kFirstRow)];
-        line.work = table.LocationFlag(row, Location::Work);
-        line.home = table.LocationFlag(row, Location::Home);
-        line.school = table.LocationFlag(row, Location::School);
-        size += SavedSize(line);
+        LocationTicks& rowTicks = ticks[static_cast<size_t>(row - kFirstRow)];
+        rowTicks = TicksOf(table, row);
+        size += RowFrameSize(rowTicks);
         for (const TextCell cell : kTextCells) {
             size += table.TextSizeBound(row, cell);
         }
@@ -180,15 +86,14 @@ std::string BuildRecordFile(const EntryTable& table, bool refuseUnkept) {
     content.reserve(static_cast<size_t>(size));
     content.append(flag).append(kLineEnd);
     for (int row = kFirstRow; row <= kLastRow; ++row) {
-        for (const TextCell cell : kTextCells) {
-            const size_t start = content.size();
-            table.AppendText(row, cell, content);
-            if (refuseUnkept) {
-                RefuseUnkeptText(row, cell, std::string_view(content).substr(start));
-            }
-            content.append(kSeparator);
-        }
-        AppendFlags(content, flags[static_cast<size_t>(row - kFirstRow)]);
+        AppendRowLine(content, ticks[static_cast<size_t>(row - kFirstRow)],
+                      [&](TextCell cell, std::string& out) {
+                          const size_t start = out.size();
+                          table.AppendText(row, cell, out);
+                          if (refuseUnkept) {
+                              RefuseUnkeptText(row, cell, std::string_view(out).substr(start));
+                          }
+                      });
         content.append(kLineEnd);
     }
     return content;
@@ -208,11 +113,11 @@ void LoadRecordFile(EntryTable& table) {
         platform::CreateTextFile(kRecordFileName, DefaultRecordFile());
         if (!file.OpenExisting(kRecordFileName)) {
             // Gone again between the creation and the reopening.
-            throw platform::IoError(2);
+            throw platform::IoError(platform::kFileNotFoundCode);
         }
     }
     MarkReset markReset(table);
-    if (file.ReadLine() == "TRUE") {
+    if (file.ReadLine() == kMaskedLine) {
         table.SetMaskFromFile(kMaskTrue);
     }
     // A file loads only when the table it gives saves back: what a save
@@ -220,10 +125,13 @@ void LoadRecordFile(EntryTable& table) {
     // adds, so the rows are counted as the save would write them, and the
     // first that would carry the saved file past the bound ends the load
     // there, as a failed read would.
-    std::uint64_t saved = (table.MaskFromFile() == kMaskTrue ? 6 : 7) + kEmptyRowSize * kLastRow;
+    // Rows not yet read count as empty ones, the least they will take.
+    const std::uint64_t emptyRow = SavedSize(RowLine{});
+    std::uint64_t saved =
+        FlagLine(table.MaskFromFile() == kMaskTrue).size() + kLineEnd.size() + emptyRow * kLastRow;
     for (int row = kFirstRow; row <= kLastRow; ++row) {
         RowLine line = ParseRowLine(file.ReadLine());
-        saved += SavedSize(line) - kEmptyRowSize;
+        saved += SavedSize(line) - emptyRow;
         if (saved > platform::kTextFileSizeLimit) {
             throw platform::IoError(platform::kFileTooLargeCode);
         }

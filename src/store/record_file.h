@@ -1,36 +1,18 @@
 #pragma once
 
 #include "store/entry_table.h"
+#include "store/record_format.h"
 
 #include <string>
-#include <string_view>
 
 namespace store {
 
-inline constexpr const char* kRecordFileName = "Password.Txt";
 // The first save after a failed load keeps the old file under its name with
 // this added ("Password.Txt.unread", then ".unread.1", ".unread.2"...).
 inline constexpr const char* kUnreadSuffix = ".unread";
 
-// Six lines of "|~||~||~||~|" with CR LF, written when the record file is missing.
-std::string DefaultRecordFile();
-
-// One row as the record file holds it.
-struct RowLine {
-    std::string service = {};
-    std::string loginName = {};
-    std::string password = {};
-    bool work = false;
-    bool home = false;
-    bool school = false;
-
-    bool operator==(const RowLine&) const = default;
-};
-
-RowLine ParseRowLine(std::string_view line);
 // Row `row` of the table as a save would write it.
 RowLine RowLineOf(const EntryTable& table, int row);
-std::string FormatRowLine(const RowLine& row);
 
 // The seven lines a save writes, from the table as it stands.
 std::string FormatRecordFile(const EntryTable& table);

@@ -1,31 +1,10 @@
 #include "store/unkept_text.h"
 
-#include "platform/field_rules.h"
-
-#include <string>
-
 namespace store {
-namespace {
-
-const char* CellName(TextCell cell) {
-    switch (cell) {
-    case TextCell::Service:
-        return "service";
-    case TextCell::LoginName:
-        return "login name";
-    case TextCell::Password:
-        break;
-    }
-    return "password";
-}
-
-} // namespace
 
 void RefuseUnkeptText(int row, TextCell cell, std::string_view text) {
-    if (const auto why = platform::WhyNotKept(text)) {
-        // The error box adds the full stop.
-        throw UnkeptText("Nothing was saved: the " + std::string(CellName(cell)) + " in row " +
-                         std::to_string(row) + " " + *why + ", which Password.Txt cannot keep");
+    if (const auto why = WhyNotKept(text)) {
+        throw UnkeptText(row, cell, *why);
     }
 }
 

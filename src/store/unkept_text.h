@@ -1,17 +1,29 @@
 #pragma once
 
 #include "store/entry_table.h"
+#include "store/field_rules.h"
 
-#include <stdexcept>
+#include <exception>
 #include <string_view>
 
 namespace store {
 
 // A save refused before anything is written, because a text would not come
-// back from the file as it is: the next load would split or cut it.
-class UnkeptText : public std::runtime_error {
+// back from the file as it is: the next load would split or cut it. It says
+// which text and why; forms words it for the error box.
+class UnkeptText : public std::exception {
 public:
-    using std::runtime_error::runtime_error;
+    UnkeptText(int row, TextCell cell, Unkept why) : row_(row), cell_(cell), why_(why) {}
+
+    int Row() const noexcept { return row_; }
+    TextCell Cell() const noexcept { return cell_; }
+    Unkept Why() const noexcept { return why_; }
+    const char* what() const noexcept override { return "store::UnkeptText"; }
+
+private:
+    int row_;
+    TextCell cell_;
+    Unkept why_;
 };
 
 // Raises UnkeptText naming the text, row `row`'s `cell`, when it would not

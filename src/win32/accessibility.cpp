@@ -52,26 +52,6 @@ const Oleacc* Library() {
     return library;
 }
 
-// The caption as it is read: a button's "&" marks its access letter ("&&"
-// is one "&"); a label shows its text as it stands.
-std::string ReadCaption(const forms::Control& control) {
-    if (control.kind == forms::Kind::Label) {
-        return control.caption;
-    }
-    std::string read;
-    for (size_t i = 0; i < control.caption.size(); ++i) {
-        if (control.caption[i] == '&' && i + 1 < control.caption.size()) {
-            ++i;
-        }
-        read += control.caption[i];
-    }
-    return read;
-}
-
-std::string SpokenName(const forms::Control& control) {
-    return control.accessibleName.empty() ? ReadCaption(control) : control.accessibleName;
-}
-
 // The roles that the Linux build's widgets have (Qt's roles are MSAA's).
 long SpokenRole(forms::Kind kind) {
     switch (kind) {
@@ -189,7 +169,7 @@ public:
 
     // IAccessible: ours.
     HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* name) override {
-        return IsSelf(child) ? Answer(SpokenName(described_), name)
+        return IsSelf(child) ? Answer(forms::SpokenName(described_), name)
                              : standard_->get_accName(child, name);
     }
     HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* description) override {
@@ -334,7 +314,7 @@ bool Annotate(HWND control, const forms::Control& described) {
             return SUCCEEDED(services->SetHwndPropStr(control, static_cast<DWORD>(OBJID_CLIENT),
                                                       CHILDID_SELF, property, Wide(value).c_str()));
         };
-        return text(PROPID_ACC_NAME, SpokenName(described)) &&
+        return text(PROPID_ACC_NAME, forms::SpokenName(described)) &&
                (described.accessibleDescription.empty() ||
                 text(PROPID_ACC_DESCRIPTION, described.accessibleDescription)) &&
                SUCCEEDED(services->SetHwndProp(control, static_cast<DWORD>(OBJID_CLIENT),

@@ -1,5 +1,6 @@
 #include "win32/application.h"
 
+#include "forms/texts.h"
 #include "win32/controls.h"
 
 namespace win32 {
@@ -16,7 +17,7 @@ HWND ApplicationWindow() {
         windowClass.lpszClassName = "TApplication";
         RegisterClassExA(&windowClass);
         // Never shown: it stands for the program, not for a window of it.
-        return CreateWindowExA(0, windowClass.lpszClassName, "Quillet",
+        return CreateWindowExA(0, windowClass.lpszClassName, forms::kApplicationTitle,
                                WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, 0, 0,
                                nullptr, nullptr, instance, nullptr);
     }();

@@ -18,6 +18,7 @@ struct Kept {
     HWND control = nullptr;
     const std::string* name = nullptr;
     bool keepsCopiesPrivate = false;
+    bool hidesCharacterInTips = false;
     WNDPROC original = nullptr;
 };
 
@@ -223,6 +224,15 @@ void KeepCopiesPrivate(HWND field) {
 bool KeepsCopiesPrivate(HWND field) {
     const Kept* kept = Find(field);
     return kept != nullptr && kept->keepsCopiesPrivate;
+}
+
+void HideCharacterInTips(HWND field) {
+    Keep(field).hidesCharacterInTips = true;
+}
+
+bool HidesCharacterInTips(HWND field) {
+    const Kept* kept = Find(field);
+    return kept != nullptr && kept->hidesCharacterInTips;
 }
 
 std::string TextOf(HWND control) {

@@ -54,6 +54,9 @@ void MarkClipboardPrivate(HWND owner);
 // subclassed by the form (Form::FieldProcedure asks KeepsCopiesPrivate).
 void KeepCopiesPrivate(HWND field);
 bool KeepsCopiesPrivate(HWND field);
+// The tip at a refused edit in `field` does not show the refused character.
+void HideCharacterInTips(HWND field);
+bool HidesCharacterInTips(HWND field);
 
 std::string TextOf(HWND control);
 // Setting the text a control already holds does nothing: no redraw, no

@@ -1,5 +1,6 @@
 #include "win32/error_box.h"
 
+#include "forms/texts.h"
 #include "win32/help_window.h"
 #include "win32/main_window.h"
 
@@ -29,7 +30,7 @@ void ShowErrorBox(const std::string& message) {
     for (HWND window : windows) {
         EnableWindow(window, FALSE);
     }
-    const std::string text = message + ".";
+    const std::string text = forms::ErrorBoxText(message);
     // Owned by the on-top help window while it shows, by the main window
     // otherwise, and on top itself: an owned window stands above its owner,
     // and an owned box alone comes up under an on-top window on Wine.
@@ -39,7 +40,7 @@ void ShowErrorBox(const std::string& message) {
     } else if (Password != nullptr) {
         owner = Password->Handle();
     }
-    MessageBoxA(owner, text.c_str(), "Quillet", MB_OK | MB_ICONSTOP | MB_TOPMOST);
+    MessageBoxA(owner, text.c_str(), forms::kApplicationTitle, MB_OK | MB_ICONSTOP | MB_TOPMOST);
     for (HWND window : windows) {
         EnableWindow(window, TRUE);
     }

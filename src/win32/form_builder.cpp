@@ -103,6 +103,12 @@ std::vector<HWND> BuildControls(HWND window, const forms::Form& form, int dpi) {
         const int id = kFirstControlId + static_cast<int>(built.size());
         built.push_back(AddControl(parent, c, id, dpi));
         SpeakAsDescribed(built.back(), c);
+        if (c.secrecy.copiesPrivate) {
+            KeepCopiesPrivate(built.back());
+        }
+        if (c.secrecy.tipHidesCharacter) {
+            HideCharacterInTips(built.back());
+        }
     }
     return built;
 }

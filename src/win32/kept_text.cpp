@@ -1,6 +1,7 @@
 #include "win32/kept_text.h"
 
-#include "platform/field_rules.h"
+#include "forms/texts.h"
+#include "store/field_rules.h"
 #include "win32/controls.h"
 #include "win32/dpi.h"
 
@@ -29,10 +30,8 @@ bool IsLowSurrogate(char16_t c) {
     return c >= 0xDC00 && c <= 0xDFFF;
 }
 
-// A password field's tip does not show the refused character; the
-// password fields are the ones whose copies are kept private.
-std::u16string TipFor(HWND field, const platform::Refusal& refusal) {
-    return platform::RefusalTip(refusal, KeepsCopiesPrivate(field));
+std::u16string TipFor(HWND field, const store::Refusal& refusal) {
+    return forms::RefusalTip(refusal, HidesCharacterInTips(field));
 }
 
 std::u16string TextOfField(HWND field) {
@@ -89,8 +88,7 @@ std::optional<std::u16string> ClipboardText(HWND owner) {
 // cues it if so.
 bool RefuseInsertion(HWND field, const std::u16string& inserted) {
     const std::u16string before = TextOfField(field);
-    const auto refusal =
-        platform::RefuseEdit(before, Replaced(before, SelectionOf(field), inserted));
+    const auto refusal = store::RefuseEdit(before, Replaced(before, SelectionOf(field), inserted));
     if (refusal) {
         CueRefusal(field, TipFor(field, *refusal));
     }
@@ -275,7 +273,7 @@ LRESULT KeptTextProcedure(HWND field, UINT message, WPARAM wParam, LPARAM lParam
     const LRESULT result = CallWindowProcW(original, field, message, wParam, lParam);
     const std::u16string after = TextOfField(field);
     if (after != before) {
-        if (const auto refusal = platform::RefuseEdit(before, after)) {
+        if (const auto refusal = store::RefuseEdit(before, after)) {
             SetWindowTextW(field, reinterpret_cast<LPCWSTR>(before.c_str()));
             SendMessageW(field, EM_SETSEL, selection.start, static_cast<LPARAM>(selection.end));
             CueRefusal(field, TipFor(field, *refusal));

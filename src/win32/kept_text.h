@@ -6,7 +6,7 @@
 namespace win32 {
 
 // Hands `message` on to the field's own procedure `original`, unless it
-// would add what the record file cannot keep (platform/field_rules.h):
+// would add what the record file cannot keep (store/field_rules.h):
 // then nothing changes and the user gets a beep and a tip at the field.
 // For an EDIT whose subclass procedure is a Unicode one, so that typed
 // characters arrive as they are, never as the code page's best fit.

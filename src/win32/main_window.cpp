@@ -1,7 +1,7 @@
 #include "win32/main_window.h"
 
-#include "forms/grid.h"
 #include "forms/guard.h"
+#include "forms/texts.h"
 #include "win32/application.h"
 #include "win32/controls.h"
 #include "win32/form_builder.h"
@@ -18,10 +18,6 @@ TPassword::TPassword() {
     Password = this;
     if (!Create(forms::MainForm(), ApplicationWindow())) {
         return;
-    }
-    for (int row = store::kFirstRow; row <= store::kLastRow; ++row) {
-        KeepCopiesPrivate(Control(
-            forms::ControlIndex(forms::MainForm(), forms::CellName(forms::Cell::Password, row))));
     }
     Bind(static_cast<forms::MainWindow&>(*this), forms::MainBindings());
 }
@@ -98,7 +94,7 @@ void TPassword::ShowHelpForm() {
         // starts afresh.
         auto made = std::make_unique<THelp>();
         if (made->Handle() == nullptr) {
-            throw std::runtime_error("The help window could not be created");
+            throw std::runtime_error(forms::kHelpWindowNotMade);
         }
         made.release();
     }

@@ -1,6 +1,7 @@
 #include "win32/start_up.h"
 
 #include "forms/guard.h"
+#include "forms/texts.h"
 #include "win32/copied_password.h"
 #include "win32/error_box.h"
 #include "win32/form.h"
@@ -51,7 +52,7 @@ int RunQuillet() {
     if (!CreateWindows()) {
         // Without its windows the program cannot be used; no way out of it
         // that a person chose.
-        MessageBoxA(nullptr, "The windows could not be created.", "Quillet",
+        MessageBoxA(nullptr, forms::kWindowsNotMade, forms::kApplicationTitle,
                     MB_OK | MB_ICONSTOP | MB_TOPMOST);
         return 1;
     }

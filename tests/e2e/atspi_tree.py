@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Prints what a screen reader sees of Quillet through AT-SPI.
 
-Usage: atspi_tree.py WINDOW...
-Waits (at most 20 s) until the application "Quillet" shows every named
+Usage: atspi_tree.py APPLICATION WINDOW...
+Waits (at most 20 s) until the application named APPLICATION shows every named
 window, then prints one line per object below them: the kind of control,
 name and description, separated by tabs. The kind is the role's name in
 AT-SPI's list of roles ("push button" for ROLE_PUSH_BUTTON), not the text
@@ -15,11 +15,11 @@ import time
 import pyatspi
 
 
-def windows_of_quillet():
+def windows_of(application):
     desktop = pyatspi.Registry.getDesktop(0)
     for i in range(desktop.childCount):
         app = desktop.getChildAtIndex(i)
-        if app is not None and app.name == "Quillet":
+        if app is not None and app.name == application:
             return [app.getChildAtIndex(j) for j in range(app.childCount)]
     return []
 
@@ -37,11 +37,12 @@ def walk(accessible, lines):
 
 
 def main():
-    wanted = set(sys.argv[1:])
+    application = sys.argv[1]
+    wanted = set(sys.argv[2:])
     deadline = time.monotonic() + 20
     while True:
         try:
-            windows = [w for w in windows_of_quillet() if w is not None]
+            windows = [w for w in windows_of(application) if w is not None]
             if wanted <= {w.name for w in windows}:
                 lines = []
                 for window in windows:
@@ -51,7 +52,7 @@ def main():
         except Exception:  # the application may still be registering
             pass
         if time.monotonic() > deadline:
-            print(f"atspi_tree: no Quillet windows {sorted(wanted)}", file=sys.stderr)
+            print(f"atspi_tree: no {application} windows {sorted(wanted)}", file=sys.stderr)
             return 1
         time.sleep(0.2)
 

@@ -1,9 +1,8 @@
 # shellcheck shell=bash disable=SC2154 # file, expected and here are run.sh's
 # Sourced by run.sh: what a person notices on a desktop. The error box above
 # the help window, Alt keys, windows centred with their frames, one task-bar
-# entry, a start that fails, and what a screen reader reads.
-
-readonly FATAL_START_LINE="quillet: the windows could not be opened"
+# entry and a start that fails; what a screen reader reads is in
+# cases_screen_reader.sh.
 
 # --- helpers -----------------------------------------------------------------
 
@@ -329,72 +328,4 @@ case_fatal_start_names_the_plugin() {
     ((status != 0)) || fail "the failed start ended with exit code 0"
     expect_fatal_start_report "$E2E_ROOT/quillet.err" wayland
     log "stderr: $(cat "$E2E_ROOT/quillet.err")"
-}
-
-# --- a screen reader ---------------------------------------------------------
-
-ATSPI_TREE=""
-
-# Like start_quillet, with the session bus that the accessibility bus hangs on.
-start_quillet_on_bus() {
-    (cd "$WORK_DIR" && exec env -i PATH="$PATH" HOME="$HOME" LANG=C.UTF-8 \
-        DISPLAY="$DISPLAY" XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" \
-        DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS" "$QUILLET") \
-        >>"$E2E_ROOT/quillet.out" 2>>"$E2E_ROOT/quillet.err" &
-    QUILLET_PID=$!
-}
-
-read_atspi_tree() {
-    ATSPI_TREE=$(timeout 30 /usr/bin/python3 "$here/atspi_tree.py" "$@" 2>>"$E2E_ROOT/atspi.err") ||
-        fail "no AT-SPI tree for $*: $(cat "$E2E_ROOT/atspi.err")"
-}
-
-expect_read_out() {
-    local line
-    for line in "$@"; do
-        grep -qxF -- "$line" <<<"$ATSPI_TREE" ||
-            fail "a screen reader does not read: $line$(printf '\n%s' "$ATSPI_TREE")"
-    done
-}
-
-case_screen_reader_names() {
-    skip_on_win32 "Wine offers no AT-SPI bridge; accessibility_client reads quillet.exe" \
-        "through MSAA instead"
-    local tool
-    for tool in dbus-launch dbus-send /usr/libexec/at-spi-bus-launcher; do
-        command -v "$tool" >/dev/null 2>&1 || fail "missing $tool (Debian: dbus-x11 at-spi2-core)"
-    done
-    /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || fail "missing pyatspi (python3-pyatspi)"
-    start_display
-    # A session bus of the display's own, ending with it, and the
-    # accessibility bus switched on before the program starts, as a screen
-    # reader leaves it.
-    x dbus-launch --sh-syntax --exit-with-x11 </dev/null >"$E2E_ROOT/bus.env" 2>"$E2E_ROOT/bus.log" ||
-        fail "dbus-launch: $(cat "$E2E_ROOT/bus.log")"
-    eval "$(cat "$E2E_ROOT/bus.env")"
-    x dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
-        org.freedesktop.DBus.Properties.Set string:org.a11y.Status string:IsEnabled \
-        variant:boolean:true >/dev/null || fail "could not switch the accessibility bus on"
-    start_quillet_on_bus
-    wait_main_window
-    read_atspi_tree Quillet
-    local tab=$'\t' masked="While Mask Passwords is ticked this field may show asterisks instead"
-    masked+=" of the password."
-    local row lines=()
-    for row in 1 2 3 4 5 6; do
-        lines+=("text${tab}Service, row $row${tab}" "text${tab}Login name, row $row${tab}"
-            "text${tab}Password, row $row${tab}$masked" "check box${tab}Work, row $row${tab}"
-            "check box${tab}Home, row $row${tab}" "check box${tab}School, row $row${tab}")
-    done
-    expect_read_out "${lines[@]}" "push button${tab}Clear All Fields${tab}" \
-        "check box${tab}Mask Passwords${tab}Protects password fields from on-lookers by using an asterisk mask."
-    ! grep -qi 'box[1-6]' <<<"$ATSPI_TREE" || fail "a designed name is read out: $ATSPI_TREE"
-
-    show_help_by_menu
-    read_atspi_tree Quillet Help
-    expect_read_out "frame${tab}Help${tab}" "push button${tab}OK${tab}" \
-        "image${tab}Quillet icon${tab}"
-    close_main_window
-    expect_exit_code 0
-    kill "$DBUS_SESSION_BUS_PID" 2>/dev/null || true
 }

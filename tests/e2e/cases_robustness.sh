@@ -307,7 +307,7 @@ refusal_tip_shown() {
     local window
     for window in $(x xdotool search --onlyvisible --name '' 2>/dev/null); do
         if [[ $(window_type "$window") == TOOLTIP ]] ||
-            [[ $(x xdotool getwindowname "$window" 2>/dev/null) == *"cannot be kept"* ]]; then
+            [[ $(x xdotool getwindowname "$window" 2>/dev/null) == *"$REFUSAL_TIP_MARK"* ]]; then
             return 0
         fi
     done

@@ -452,6 +452,8 @@ case_session_ends() {
 . "$here/cases_robustness.sh"
 # shellcheck source=cases_desktop.sh
 . "$here/cases_desktop.sh"
+# shellcheck source=cases_screen_reader.sh
+. "$here/cases_screen_reader.sh"
 # shellcheck source=cases_menu.sh
 . "$here/cases_menu.sh"
 # shellcheck source=cases_clipboard.sh

@@ -249,6 +249,28 @@ INSTANTIATE_TEST_SUITE_P(Forms, DesignedWindow, ::testing::ValuesIn(kWindows),
                              return std::string(param.param.className);
                          });
 
+// Which fields keep what from whoever looks on: the password fields keep
+// their copies private and their tips without the refused character.
+TEST(FormDescription, KeepsSecretsWhereDesigned) {
+    std::vector<std::string> copiesPrivate;
+    std::vector<std::string> tipsHideCharacter;
+    for (const forms::Form* form : {&forms::MainForm(), &forms::HelpForm()}) {
+        for (const forms::Control& control : form->controls) {
+            if (control.secrecy.copiesPrivate) {
+                copiesPrivate.push_back(form->className + "." + control.name);
+            }
+            if (control.secrecy.tipHidesCharacter) {
+                tipsHideCharacter.push_back(form->className + "." + control.name);
+            }
+        }
+    }
+    const std::vector<std::string> passwords = {"TPassword.Password1", "TPassword.Password2",
+                                                "TPassword.Password3", "TPassword.Password4",
+                                                "TPassword.Password5", "TPassword.Password6"};
+    EXPECT_EQ(copiesPrivate, passwords);
+    EXPECT_EQ(tipsHideCharacter, passwords);
+}
+
 TEST(FormDescription, HelpWindowHasNoMenus) {
     EXPECT_TRUE(forms::HelpForm().menus.empty());
 }

@@ -1,4 +1,5 @@
 #include "forms/guard.h"
+#include "forms/texts.h"
 #include "platform/io_error.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +29,7 @@ TEST_F(GuardTest, ExceptionEndsHandlerAtFailingStepAndIsReported) {
         steps.push_back(2);
     });
     EXPECT_EQ(steps, std::vector<int>{1});
-    EXPECT_EQ(reported, std::vector<std::string>{"File access denied"});
+    EXPECT_EQ(reported, std::vector<std::string>{forms::IoErrorMessage(5)});
 }
 
 TEST_F(GuardTest, HandlerThatReturnsReportsNothing) {

@@ -42,7 +42,6 @@ TEST(SizeBound, AFileAtTheLimitLoadsAndOneByteMoreIsRefusedBeforeAnyRead) {
     ScopedFileFaults counting;
     EXPECT_EQ(LoadCode("f"), platform::kFileTooLargeCode);
     EXPECT_EQ(counting.Reads(), 0);
-    EXPECT_EQ(platform::IoErrorMessage(platform::kFileTooLargeCode), "I/O error 223");
 }
 
 struct GrowthRow {

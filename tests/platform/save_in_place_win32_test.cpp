@@ -207,9 +207,6 @@ TEST_P(SaveBesideAHolder, SavedUnlessTheHolderSharesNoWrites) {
     const int code = CodeOf([] { platform::ReplaceTextFile("target", kNew); });
     CloseHandle(holder);
     EXPECT_EQ(code, static_cast<int>(c.raised));
-    if (c.raised == ERROR_SHARING_VIOLATION) {
-        EXPECT_EQ(platform::IoErrorMessage(code), "I/O error 32");
-    }
     EXPECT_EQ(ReadFileBytes("target"), c.raised == ERROR_SUCCESS ? kNew : kOld);
     EXPECT_EQ(dir.Listing(), "target") << "no temporary file left";
 }

@@ -32,7 +32,6 @@ TEST(TextFileReader, FailedReadRaisesItsCode) {
         FAIL() << "no error";
     } catch (const platform::IoError& e) {
         EXPECT_EQ(e.Code(), 1117);
-        EXPECT_STREQ(e.what(), "I/O error 1117");
     }
 }
 

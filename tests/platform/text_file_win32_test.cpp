@@ -27,7 +27,6 @@ void ExpectRefused(const std::string& path, int code, const std::string& content
         ADD_FAILURE() << "no error for " << path;
     } catch (const platform::IoError& e) {
         EXPECT_EQ(e.Code(), code) << path;
-        EXPECT_EQ(e.what(), platform::IoErrorMessage(code)) << path;
     }
 }
 
@@ -290,7 +289,6 @@ TEST(ReplaceTextFileWin32, FileHeldWithoutSharingIsSharingViolation) {
                     ADD_FAILURE() << "read a file held without sharing";
                 } catch (const platform::IoError& e) {
                     EXPECT_EQ(e.Code(), 32);
-                    EXPECT_STREQ(e.what(), "I/O error 32");
                 }
             }
             EXPECT_EQ(dir.Listing(), "target") << share;

@@ -1,5 +1,6 @@
 // What a person meets on a desktop beyond the layout: keys with Alt, what a
 // screen reader reads, and colours that read under any theme.
+#include "forms/form.h"
 #include "qt/controls.h"
 #include "qt/fonts_and_icon.h"
 #include "record_text.h"
@@ -90,61 +91,49 @@ QString Read(QWidget* widget, QAccessible::Text text) {
     return accessible != nullptr ? accessible->text(text) : QStringLiteral("<none>");
 }
 
+QAccessible::Role RoleOf(forms::Kind kind) {
+    switch (kind) {
+    case forms::Kind::Label:
+        return QAccessible::StaticText;
+    case forms::Kind::Picture:
+        return QAccessible::Graphic;
+    case forms::Kind::Panel:
+        return QAccessible::Border;
+    case forms::Kind::Edit:
+        return QAccessible::EditableText;
+    case forms::Kind::CheckBox:
+        return QAccessible::CheckBox;
+    case forms::Kind::Button:
+        break;
+    }
+    return QAccessible::Button;
+}
+
+// Every control is read out as the description says (its words are the
+// description's golden test's), never by its designed name.
 TEST_F(DesktopTest, EveryControlHasANameAPersonUnderstands) {
     Start();
-    struct Case {
-        std::string control;
-        QString name;
-        QAccessible::Role role;
-        QString description = {};
-    };
-    std::vector<Case> cases;
-    const QString masked = QStringLiteral("While Mask Passwords is ticked this field may show "
-                                          "asterisks instead of the password.");
-    for (int row = 1; row <= 6; ++row) {
-        const std::string n = std::to_string(row);
-        const QString r = QString::number(row);
-        cases.push_back({"Service" + n, "Service, row " + r, QAccessible::EditableText});
-        cases.push_back({"Name" + n, "Login name, row " + r, QAccessible::EditableText});
-        cases.push_back({"Password" + n, "Password, row " + r, QAccessible::EditableText, masked});
-        cases.push_back({"Workbox" + n, "Work, row " + r, QAccessible::CheckBox});
-        cases.push_back({"Homebox" + n, "Home, row " + r, QAccessible::CheckBox});
-        cases.push_back(
-            {row == 1 ? "SchoolBox1" : "Schoolbox" + n, "School, row " + r, QAccessible::CheckBox});
-    }
-    cases.push_back({"Encrypt", "Mask Passwords", QAccessible::CheckBox,
-                     "Protects password fields from on-lookers by using an asterisk mask."});
-    cases.push_back({"SaveandExit", "Save and Exit", QAccessible::Button});
-    cases.push_back({"QuitButton", "Cancel", QAccessible::Button});
-    cases.push_back({"HelpButton", "Help", QAccessible::Button});
-    cases.push_back({"ClearAllFieldsButton", "Clear All Fields", QAccessible::Button});
-    cases.push_back({"Label1", "Welcome to the Quillet!", QAccessible::StaticText});
-    cases.push_back({"Image1", "Quillet icon", QAccessible::Graphic});
-    for (const Case& c : cases) {
-        QWidget* control = Find(c.control);
-        ASSERT_NE(control, nullptr);
-        EXPECT_EQ(Read(control, QAccessible::Name).toStdString(), c.name.toStdString());
-        EXPECT_EQ(QAccessible::queryAccessibleInterface(control)->role(), c.role) << c.control;
-        EXPECT_EQ(Read(control, QAccessible::Description).toStdString(),
-                  c.description.toStdString())
-            << c.control;
+    HelpWindow().BuildControlsOnce();
+    for (const auto& [form, window] :
+         {std::pair<const forms::Form*, QWidget*>{&forms::MainForm(), &Main()},
+          std::pair<const forms::Form*, QWidget*>{&forms::HelpForm(), &HelpWindow()}}) {
+        for (const forms::Control& c : form->controls) {
+            SCOPED_TRACE(form->className + "." + c.name);
+            auto* control = window->findChild<QWidget*>(QString::fromStdString(c.name));
+            ASSERT_NE(control, nullptr);
+            const std::string name = Read(control, QAccessible::Name).toStdString();
+            EXPECT_EQ(name, forms::SpokenName(c));
+            EXPECT_EQ(name.find(c.name), std::string::npos) << "the designed name is read out";
+            EXPECT_EQ(QAccessible::queryAccessibleInterface(control)->role(), RoleOf(c.kind));
+            EXPECT_EQ(Read(control, QAccessible::Description).toStdString(),
+                      c.accessibleDescription);
+        }
     }
     // Nothing on screen changes: the boxes keep their designed captions.
     EXPECT_EQ(Find<QCheckBox>("Workbox1")->text(), "Workbox1");
-
-    const struct {
-        const char* control;
-        const char* name;
-    } help[] = {{"Button1", "OK"},
-                {"Image1", "Quillet icon"},
-                {"Panel1", "Introduction"},
-                {"Label21", "Field Descriptions for Quillet"}};
-    for (const auto& c : help) {
-        EXPECT_EQ(Read(InHelp(c.control), QAccessible::Name).toStdString(), c.name);
-    }
     QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&HelpWindow());
     EXPECT_EQ(window->role(), QAccessible::Window);
-    EXPECT_EQ(window->text(QAccessible::Name), "Help");
+    EXPECT_EQ(window->text(QAccessible::Name).toStdString(), forms::HelpForm().caption);
     EXPECT_EQ(QAccessible::queryAccessibleInterface(&Main())->role(), QAccessible::Window);
 }
 

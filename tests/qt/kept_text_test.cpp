@@ -1,5 +1,7 @@
 #include "forms/commands.h"
+#include "forms/form.h"
 #include "forms/guard.h"
+#include "forms/texts.h"
 #include "qt/controls.h"
 #include "qt/kept_text.h"
 #include "record_text.h"
@@ -172,8 +174,8 @@ TEST_F(KeptTextSaveTest, TextEndingInHalfASeparatorIsNotSaved) {
     EXPECT_EQ(field->text(), "p@ss|~");
     forms::RunGuarded([this] { forms::Save1Click(Main()); });
     ASSERT_EQ(reported.size(), 1u);
-    EXPECT_EQ(reported[0], "Nothing was saved: the password in row 2 ends in \"|~\", which "
-                           "Password.Txt cannot keep");
+    EXPECT_EQ(reported[0], forms::UnkeptTextMessage(2, store::TextCell::Password,
+                                                    store::Unkept::SeparatorStart));
     EXPECT_EQ(FileBytes(), old);
     QTest::keyClicks(field, "x");
     forms::RunGuarded([this] { forms::Save1Click(Main()); });
@@ -259,9 +261,9 @@ namespace {
 
 using KeptTextTipTest = WindowFixture;
 
-// The tip names the refused character, except at a password field, where
-// an onlooker would learn a letter of the password meant.
-TEST_F(KeptTextTipTest, NamesTheCharacterExceptAtAPasswordField) {
+// The tip names the refused character, except at a field whose description
+// says it hides it, where an onlooker would learn a letter of what was meant.
+TEST_F(KeptTextTipTest, NamesTheCharacterWhereTheFieldDoesNotHideIt) {
     Start();
     for (const char* name : {"Service1", "Name1", "Password1"}) {
         SCOPED_TRACE(name);
@@ -270,8 +272,9 @@ TEST_F(KeptTextTipTest, NamesTheCharacterExceptAtAPasswordField) {
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromStdU16String(u"ł"));
         QApplication::sendEvent(field, &press);
         EXPECT_TRUE(field->text().isEmpty());
-        EXPECT_EQ(QToolTip::text().contains(QString::fromStdU16String(u"ł")),
-                  std::string(name) != "Password1");
+        const bool hides = forms::FindControl(forms::MainForm(), name)->secrecy.tipHidesCharacter;
+        EXPECT_EQ(QToolTip::text().toStdU16String(),
+                  forms::RefusalTip({store::Refusal::Kind::Character, U'ł'}, hides));
     }
 }
 

@@ -2,6 +2,7 @@
 #include "forms/form.h"
 #include "forms/guard.h"
 #include "forms/password_mask.h"
+#include "forms/texts.h"
 #include "record_text.h"
 #include "store/record_file.h"
 #include "window_fixture_qt.h"
@@ -203,7 +204,7 @@ TEST_F(MainWindowTest, FailedSaveReportsAndKeepsFileAndWindow) {
     ASSERT_EQ(chmod("Password.Txt", 0444), 0);
     Main().SetService(1, "edited");
     Find<QMenu>("File1")->actions()[0]->trigger();
-    EXPECT_EQ(reported, std::vector<std::string>{"File access denied"});
+    EXPECT_EQ(reported, std::vector<std::string>{forms::IoErrorMessage(5)});
     EXPECT_EQ(FileBytes(), kTwoRows);
     EXPECT_TRUE(Main().isVisible());
 

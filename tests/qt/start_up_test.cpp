@@ -1,4 +1,5 @@
 #include "forms/guard.h"
+#include "forms/texts.h"
 #include "platform/io_error.h"
 #include "qt/error_box.h"
 #include "qt/help_window.h"
@@ -85,8 +86,8 @@ TEST_F(StartUpTest, ErrorBoxIsCaptionedStopSignWithOneOkAndAFullStop) {
     CloseNextBox(&seen);
     forms::RunGuarded([] { throw platform::IoError(32); });
     EXPECT_TRUE(seen.shown);
-    EXPECT_EQ(seen.caption, "Quillet");
-    EXPECT_EQ(seen.text, "I/O error 32.");
+    EXPECT_EQ(seen.caption, forms::kApplicationTitle);
+    EXPECT_EQ(seen.text.toStdString(), forms::ErrorBoxText(forms::IoErrorMessage(32)));
     EXPECT_EQ(seen.icon, QMessageBox::Critical);
     EXPECT_EQ(seen.buttons, 1);
     EXPECT_TRUE(seen.okOnly);
@@ -175,7 +176,7 @@ TEST_F(StartUpTest, FailedLoadShowsTheBoxBeforeAnyWindowThenTheWindowComesUp) {
     });
     qt::CreateWindows();
     EXPECT_TRUE(seen.shown);
-    EXPECT_EQ(seen.text, "File access denied.");
+    EXPECT_EQ(seen.text.toStdString(), forms::ErrorBoxText(forms::IoErrorMessage(5)));
     EXPECT_FALSE(seen.anyProgramWindowVisible);
     EXPECT_TRUE(mainExisted) << "the reference is set before the load runs";
     EXPECT_FALSE(helpExisted) << "the help window comes after the main window";

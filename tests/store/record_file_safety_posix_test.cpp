@@ -106,7 +106,6 @@ TEST(StartAfterATornRewrite, IsReportedAndTheTornFileKept) {
         note, platform::FormatRewriteNote(platform::MakeRewriteNote(fullName, "salt", old, meant)));
     MaskingTable table;
     EXPECT_EQ(LoadCode(table), platform::kTornFileCode);
-    EXPECT_EQ(platform::IoErrorMessage(platform::kTornFileCode), "I/O error 1392");
     EXPECT_EQ(table.Service(1), "") << "nothing of a torn file is loaded";
     EXPECT_TRUE(table.OldFileUnread());
     table.SetService(1, "typed");

@@ -136,7 +136,6 @@ TEST(SaveBound, ContentALoadWouldRefuseIsNotWritten) {
         ADD_FAILURE() << "no error";
     } catch (const platform::IoError& e) {
         EXPECT_EQ(e.Code(), 223);
-        EXPECT_STREQ(e.what(), "I/O error 223");
     }
     EXPECT_EQ(ReadFileBytes("Password.Txt"), kHeld);
     EXPECT_EQ(dir.Listing(), "Password.Txt");

@@ -164,17 +164,17 @@ TEST_F(RecordFileTest, SaveRefusesATextTheFileCannotGiveBack) {
         const char* name;
         int row;
         std::string service, loginName, password;
-        std::string message;
+        store::TextCell cell;
+        store::Unkept why;
     } cases[] = {
-        {"password ends in |~", 2, "", "", "p@ss|~",
-         "Nothing was saved: the password in row 2 ends in \"|~\", which Password.Txt cannot keep"},
-        {"service holds the separator", 1, "a|~|b", "", "",
-         "Nothing was saved: the service in row 1 holds \"|~|\", which Password.Txt cannot keep"},
-        {"login name holds a CR", 6, "", "me\ryou", "",
-         "Nothing was saved: the login name in row 6 holds a line break, which Password.Txt "
-         "cannot keep"},
-        {"password holds Ctrl-Z", 3, "", "", "a\x1A",
-         "Nothing was saved: the password in row 3 holds Ctrl+Z, which Password.Txt cannot keep"},
+        {"password ends in |~", 2, "", "", "p@ss|~", store::TextCell::Password,
+         store::Unkept::SeparatorStart},
+        {"service holds the separator", 1, "a|~|b", "", "", store::TextCell::Service,
+         store::Unkept::Separator},
+        {"login name holds a CR", 6, "", "me\ryou", "", store::TextCell::LoginName,
+         store::Unkept::LineBreak},
+        {"password holds Ctrl-Z", 3, "", "", "a\x1A", store::TextCell::Password,
+         store::Unkept::EndOfFileMark},
     };
     const std::string old = RecordText("TRUE", {"mail|~|me|~|pw1|~|Work|~|;", kEmptyRow, kEmptyRow,
                                                 kEmptyRow, kEmptyRow, kEmptyRow});
@@ -191,7 +191,9 @@ TEST_F(RecordFileTest, SaveRefusesATextTheFileCannotGiveBack) {
             store::SaveRecordFile(fresh);
             ADD_FAILURE() << "saved";
         } catch (const store::UnkeptText& refused) {
-            EXPECT_EQ(std::string(refused.what()), c.message);
+            EXPECT_EQ(refused.Row(), c.row);
+            EXPECT_EQ(refused.Cell(), c.cell);
+            EXPECT_EQ(refused.Why(), c.why);
         }
         EXPECT_EQ(ReadFileBytes("Password.Txt"), old);
         EXPECT_EQ(dir.Listing(), "Password.Txt");
@@ -258,9 +260,9 @@ TEST_P(SaveFromTableTest, WritesEachTextOnceInItsPlaceAndRefusesTheFirstUnkept) 
         store::SaveRecordFile(*t);
         ADD_FAILURE() << "saved";
     } catch (const store::UnkeptText& refused) {
-        EXPECT_EQ(std::string(refused.what()),
-                  "Nothing was saved: the password in row 1 ends in \"|~\", which Password.Txt "
-                  "cannot keep");
+        EXPECT_EQ(refused.Row(), 1);
+        EXPECT_EQ(refused.Cell(), store::TextCell::Password);
+        EXPECT_EQ(refused.Why(), store::Unkept::SeparatorStart);
     }
     EXPECT_EQ(ReadFileBytes("Password.Txt"), kClearedFile);
 

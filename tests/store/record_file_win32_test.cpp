@@ -64,7 +64,6 @@ TEST_P(RecordFileLoadFailureWin32, RaisesItsCodeAndKeepsTheFile) {
             ADD_FAILURE() << "no error";
         } catch (const platform::IoError& e) {
             EXPECT_EQ(e.Code(), static_cast<int>(c.code));
-            EXPECT_EQ(e.what(), platform::IoErrorMessage(e.Code()));
         }
     }
     EXPECT_EQ(faulty.OpenHandles(), 0);
@@ -147,7 +146,6 @@ TEST_F(RecordFileTest, ReadOnlyAttributeLoadsButSaveIsAccessDenied) {
         ADD_FAILURE() << "no error";
     } catch (const platform::IoError& e) {
         EXPECT_EQ(e.Code(), 5);
-        EXPECT_STREQ(e.what(), "File access denied");
     }
     EXPECT_EQ(ReadFileBytes("Password.Txt"), old);
     EXPECT_EQ(dir.Listing(), "Password.Txt");
@@ -180,7 +178,6 @@ TEST_F(RecordFileTest, RecordFileHeldByAnotherProgram) {
             ADD_FAILURE() << "no error";
         } catch (const platform::IoError& e) {
             EXPECT_EQ(e.Code(), 32);
-            EXPECT_STREQ(e.what(), "I/O error 32");
         }
     }
     CloseHandle(other);

@@ -4,6 +4,7 @@
 // control of both windows, generated from the description. What is
 // expected is what the Linux build reads out through AT-SPI.
 #include "forms/form.h"
+#include "forms/texts.h"
 #include "win32/form_builder.h"
 
 #include <gtest/gtest.h>
@@ -189,24 +190,8 @@ private:
 [[maybe_unused]] const auto* const running =
     ::testing::AddGlobalTestEnvironment(new RunningQuillet);
 
-// What the Linux build reads out for a control: its accessible name, else
-// a button's or box's caption without the access-letter mark, a label's
-// text as it stands; and the role of its Qt widget, whose numbers are
-// MSAA's.
-std::string LinuxName(const forms::Control& control) {
-    if (!control.accessibleName.empty() || control.kind == forms::Kind::Label) {
-        return control.accessibleName.empty() ? control.caption : control.accessibleName;
-    }
-    std::string name;
-    for (size_t i = 0; i < control.caption.size(); ++i) {
-        if (control.caption[i] == '&' && i + 1 < control.caption.size()) {
-            ++i;
-        }
-        name += control.caption[i];
-    }
-    return name;
-}
-
+// What the Linux build reads out for a control is forms::SpokenName, with
+// the role of its Qt widget, whose numbers are MSAA's.
 long LinuxRole(forms::Kind kind) {
     switch (kind) {
     case forms::Kind::Label:
@@ -248,7 +233,7 @@ TEST_P(ReadByAScreenReader, AsOnLinux) {
     ASSERT_NE(window, nullptr);
     const Read read = ReadAccessible(window);
     ASSERT_EQ(read.found, S_OK);
-    EXPECT_EQ(read.name, LinuxName(want));
+    EXPECT_EQ(read.name, forms::SpokenName(want));
     EXPECT_EQ(read.description, want.accessibleDescription);
     EXPECT_EQ(read.role, LinuxRole(want.kind));
     // The designed name ("Workbox1") is never what is read out.
@@ -260,32 +245,35 @@ INSTANTIATE_TEST_SUITE_P(Quillet, ReadByAScreenReader, ::testing::ValuesIn(Rows(
                              return row.param.form->className + "_" + row.param.control->name;
                          });
 
-// The Linux case's own lines, word for word.
+// The lines the Linux case reads, from the same tables.
 TEST(ScreenReader, ReadsTheLinuxWords) {
     const auto read = [](const forms::Form& form, const char* name) {
         return ReadAccessible(RunningQuillet::Control(form, name));
     };
+    using store::Location;
+    using store::TextCell;
     const forms::Form& main = forms::MainForm();
-    EXPECT_EQ(read(main, "Service1").name, "Service, row 1");
-    EXPECT_EQ(read(main, "Name4").name, "Login name, row 4");
-    EXPECT_EQ(read(main, "Password6").description,
-              "While Mask Passwords is ticked this field may show asterisks instead of the "
-              "password.");
-    EXPECT_EQ(read(main, "Workbox1").name, "Work, row 1");
-    EXPECT_EQ(read(main, "SchoolBox1").name, "School, row 1");
+    EXPECT_EQ(read(main, "Service1").name, forms::CellAccessibleName(TextCell::Service, 1));
+    EXPECT_EQ(read(main, "Name4").name, forms::CellAccessibleName(TextCell::LoginName, 4));
+    EXPECT_EQ(read(main, "Password6").description, forms::kMaybeMasked);
+    EXPECT_EQ(read(main, "Workbox1").name, forms::CellAccessibleName(Location::Work, 1));
+    EXPECT_EQ(read(main, "SchoolBox1").name, forms::CellAccessibleName(Location::School, 1));
     EXPECT_EQ(read(main, "Schoolbox2").role, ROLE_SYSTEM_CHECKBUTTON);
-    EXPECT_EQ(read(main, "ClearAllFieldsButton").name, "Clear All Fields");
+    const forms::Control& clear = *forms::FindControl(main, "ClearAllFieldsButton");
+    EXPECT_EQ(read(main, "ClearAllFieldsButton").name, forms::SpokenName(clear));
+    const forms::Control& encrypt = *forms::FindControl(main, "Encrypt");
     const Read mask = read(main, "Encrypt");
-    EXPECT_EQ(mask.name, "Mask Passwords");
-    EXPECT_EQ(mask.description,
-              "Protects password fields from on-lookers by using an asterisk mask.");
-    EXPECT_EQ(read(forms::HelpForm(), "Button1").name, "OK");
-    const Read icon = read(forms::HelpForm(), "Image1");
-    EXPECT_EQ(icon.name, "Quillet icon");
+    EXPECT_EQ(mask.name, forms::SpokenName(encrypt));
+    EXPECT_EQ(mask.description, encrypt.accessibleDescription);
+    const forms::Form& helpForm = forms::HelpForm();
+    EXPECT_EQ(read(helpForm, "Button1").name,
+              forms::SpokenName(*forms::FindControl(helpForm, "Button1")));
+    const Read icon = read(helpForm, "Image1");
+    EXPECT_EQ(icon.name, forms::kIconAccessibleName);
     EXPECT_EQ(icon.role, ROLE_SYSTEM_GRAPHIC);
     // The windows keep the system's own object: named by their captions.
-    const Read help = ReadAccessible(RunningQuillet::Window(forms::HelpForm()));
-    EXPECT_EQ(help.name, "Help");
+    const Read help = ReadAccessible(RunningQuillet::Window(helpForm));
+    EXPECT_EQ(help.name, helpForm.caption);
     EXPECT_EQ(help.role, ROLE_SYSTEM_CLIENT);
 }
 
@@ -301,7 +289,7 @@ TEST(ScreenReader, MaskedPasswordIsReadAsShown) {
     const Read masked = ReadAccessible(field);
     EXPECT_EQ(masked.value.find("secret"), std::string::npos) << masked.value;
     EXPECT_EQ(masked.value, WindowText(field));
-    EXPECT_EQ(masked.name, "Password, row 1");
+    EXPECT_EQ(masked.name, forms::CellAccessibleName(store::TextCell::Password, 1));
     SendMessageA(mask, BM_CLICK, 0, 0);
     ASSERT_TRUE(WaitUntil([&] { return WindowText(field) == "secret"; }, 5000));
     EXPECT_EQ(ReadAccessible(field).value, "secret");

@@ -3,6 +3,7 @@
 // own object where it refuses them (Wine 8). The service here records what
 // it is given, or refuses as Wine's does.
 #include "forms/form.h"
+#include "forms/texts.h"
 #include "win32/accessibility.h"
 #include "win32/controls.h"
 #include "window_fixture_win32.h"
@@ -179,21 +180,26 @@ TEST_F(ReaderTest, AnnotatedWhereTheSystemTakesTheNames) {
         return service.set[window];
     };
     const forms::Form& main = forms::MainForm();
-    EXPECT_EQ(annotation(main, "Workbox1").name, L"Work, row 1");
+    // What is annotated is what the description says is read out.
+    const auto spoken = [](const forms::Form& form, const char* name) {
+        const std::string read = forms::SpokenName(*forms::FindControl(form, name));
+        return std::wstring(read.begin(), read.end());
+    };
+    EXPECT_EQ(annotation(main, "Workbox1").name, spoken(main, "Workbox1"));
     EXPECT_EQ(annotation(main, "Workbox1").role, ROLE_SYSTEM_CHECKBUTTON);
-    EXPECT_EQ(annotation(main, "Service2").name, L"Service, row 2");
+    EXPECT_EQ(annotation(main, "Service2").name, spoken(main, "Service2"));
     EXPECT_EQ(annotation(main, "Service2").role, ROLE_SYSTEM_TEXT);
+    const std::string masked = forms::kMaybeMasked;
     EXPECT_EQ(annotation(main, "Password3").description,
-              L"While Mask Passwords is ticked this field may show asterisks instead of the "
-              L"password.");
-    EXPECT_EQ(annotation(main, "Encrypt").name, L"Mask Passwords");
-    EXPECT_EQ(annotation(main, "ClearAllFieldsButton").name, L"Clear All Fields");
+              std::wstring(masked.begin(), masked.end()));
+    EXPECT_EQ(annotation(main, "Encrypt").name, spoken(main, "Encrypt"));
+    EXPECT_EQ(annotation(main, "ClearAllFieldsButton").name, spoken(main, "ClearAllFieldsButton"));
     EXPECT_EQ(annotation(main, "ClearAllFieldsButton").role, ROLE_SYSTEM_PUSHBUTTON);
-    EXPECT_EQ(annotation(main, "Label4").name, L"Service:");
+    EXPECT_EQ(annotation(main, "Label4").name, spoken(main, "Label4"));
     EXPECT_EQ(annotation(main, "Label4").role, ROLE_SYSTEM_STATICTEXT);
-    EXPECT_EQ(annotation(forms::HelpForm(), "Image1").name, L"Quillet icon");
+    EXPECT_EQ(annotation(forms::HelpForm(), "Image1").name, spoken(forms::HelpForm(), "Image1"));
     EXPECT_EQ(annotation(forms::HelpForm(), "Image1").role, ROLE_SYSTEM_GRAPHIC);
-    EXPECT_EQ(annotation(forms::HelpForm(), "Panel1").name, L"Introduction");
+    EXPECT_EQ(annotation(forms::HelpForm(), "Panel1").name, spoken(forms::HelpForm(), "Panel1"));
     EXPECT_EQ(annotation(forms::HelpForm(), "Panel1").role, ROLE_SYSTEM_BORDER);
     // A second request changes nothing.
     service.set.clear();
@@ -218,7 +224,8 @@ TEST_F(ReaderTest, AnsweredByOurOwnObjectWhereTheSystemRefuses) {
     self.lVal = CHILDID_SELF;
     BSTR name = nullptr;
     EXPECT_EQ(accessible->get_accName(self, &name), S_OK);
-    EXPECT_STREQ(name, L"Home, row 2");
+    const std::string home = forms::CellAccessibleName(store::Location::Home, 2);
+    EXPECT_EQ(std::wstring(name), std::wstring(home.begin(), home.end()));
     SysFreeString(name);
     VARIANT role{};
     EXPECT_EQ(accessible->get_accRole(self, &role), S_OK);

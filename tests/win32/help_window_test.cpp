@@ -1,4 +1,5 @@
 #include "forms/guard.h"
+#include "forms/texts.h"
 #include "win32/controls.h"
 #include "win32/error_box.h"
 #include "window_fixture_win32.h"
@@ -162,10 +163,10 @@ TEST_F(HelpWindowTest, ErrorBoxIsAboveEverythingAndTakesAllInput) {
     helpWindow = HelpWindow().Handle();
     seen = BoxSeen{};
     SetTimer(nullptr, 0, 50, LookForBox);
-    win32::ShowErrorBox("File access denied");
+    win32::ShowErrorBox(forms::IoErrorMessage(5));
     ASSERT_TRUE(seen.found);
-    EXPECT_EQ(seen.caption, "Quillet");
-    EXPECT_EQ(seen.text, "File access denied.");
+    EXPECT_EQ(seen.caption, forms::kApplicationTitle);
+    EXPECT_EQ(seen.text, forms::ErrorBoxText(forms::IoErrorMessage(5)));
     EXPECT_TRUE(seen.hasIcon) << "the stop sign";
     EXPECT_TRUE(seen.onTop) << "above the on-top help window";
     EXPECT_FALSE(seen.mainEnabled);
@@ -184,9 +185,9 @@ TEST_F(HelpWindowTest, WindowActiveBeforeTheBoxIsActiveAfterIt) {
     ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == mainWindow; }));
     seen = BoxSeen{};
     SetTimer(nullptr, 0, 50, LookForBox);
-    win32::ShowErrorBox("I/O error 32");
+    win32::ShowErrorBox(forms::IoErrorMessage(32));
     ASSERT_TRUE(seen.found);
-    EXPECT_EQ(seen.text, "I/O error 32.");
+    EXPECT_EQ(seen.text, forms::ErrorBoxText(forms::IoErrorMessage(32)));
     EXPECT_TRUE(PumpUntil([&] { return GetActiveWindow() == mainWindow; }));
     EXPECT_EQ(FocusName(), "Service1") << "and its control has the focus again";
 }

@@ -1,4 +1,6 @@
 #include "forms/commands.h"
+#include "forms/form.h"
+#include "forms/texts.h"
 #include "record_text.h"
 #include "win32/controls.h"
 #include "win32/kept_text.h"
@@ -119,7 +121,9 @@ TEST_P(KeptTextTest, FieldKeepsOnlyWhatTheFileKeeps) {
     if (c.cued) {
         EXPECT_GT(win32::RefusalCues(), cues) << "a beep and a tip";
         EXPECT_TRUE(IsWindowVisible(win32::RefusalTipWindow()));
-        EXPECT_NE(TipText().find(u"cannot be kept"), std::u16string::npos);
+        const std::string cannot = forms::kCannotBeKept;
+        EXPECT_NE(TipText().find(std::u16string(cannot.begin(), cannot.end())),
+                  std::u16string::npos);
     } else {
         EXPECT_EQ(win32::RefusalCues(), cues) << "no cue for what is kept";
     }
@@ -223,9 +227,9 @@ namespace {
 
 using KeptTextTipTest = Win32WindowTest;
 
-// The tip names the refused character, except at a password field, where
-// an onlooker would learn a letter of the password meant.
-TEST_F(KeptTextTipTest, NamesTheCharacterExceptAtAPasswordField) {
+// The tip names the refused character, except at a field whose description
+// says it hides it, where an onlooker would learn a letter of what was meant.
+TEST_F(KeptTextTipTest, NamesTheCharacterWhereTheFieldDoesNotHideIt) {
     Start();
     for (const char* name : {"Service1", "Name1", "Password1"}) {
         SCOPED_TRACE(name);
@@ -234,7 +238,8 @@ TEST_F(KeptTextTipTest, NamesTheCharacterExceptAtAPasswordField) {
         PostMessageW(field, WM_CHAR, u'ł', 1);
         Pump();
         EXPECT_EQ(win32::TextOf(field), "");
-        EXPECT_EQ(TipText().find(u'ł') != std::u16string::npos, std::string(name) != "Password1");
+        const bool hides = forms::FindControl(forms::MainForm(), name)->secrecy.tipHidesCharacter;
+        EXPECT_EQ(TipText(), forms::RefusalTip({store::Refusal::Kind::Character, U'ł'}, hides));
     }
 }
 

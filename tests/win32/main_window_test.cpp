@@ -1,5 +1,6 @@
 #include "forms/form.h"
 #include "forms/guard.h"
+#include "forms/texts.h"
 #include "record_text.h"
 #include "store/record_file.h"
 #include "win32/controls.h"
@@ -269,7 +270,7 @@ TEST_F(MainWindowTest, FailedSaveAndExitReportsAndComesBack) {
     SetFileAttributesA("Password.Txt", FILE_ATTRIBUTE_READONLY);
     SendMessageA(Find("SaveandExit"), BM_CLICK, 0, 0);
     Pump();
-    EXPECT_EQ(reported, std::vector<std::string>{"File access denied"});
+    EXPECT_EQ(reported, std::vector<std::string>{forms::IoErrorMessage(5)});
     EXPECT_TRUE(Main().IsShown()) << "shown again to retry or to leave";
     EXPECT_EQ(ended, 0);
     SetFileAttributesA("Password.Txt", FILE_ATTRIBUTE_NORMAL);

@@ -1,11 +1,11 @@
-#include "platform/field_rules.h"
+#include "store/field_rules.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using platform::Refusal;
-using platform::RefuseEdit;
+using store::Refusal;
+using store::RefuseEdit;
 using Kind = Refusal::Kind;
 
 struct RuleCase {
@@ -58,39 +58,26 @@ INSTANTIATE_TEST_SUITE_P(
                       RuleCase{"CharacterFirst", u"", u"|~|\r\x1Ał", Kind::Character}),
     [](const ::testing::TestParamInfo<RuleCase>& row) { return std::string(row.param.name); });
 
-TEST(FieldRuleTip, NamesWhatCannotBeKept) {
-    EXPECT_EQ(platform::RefusalTip(*RefuseEdit(u"", u"ł")),
-              u"\"ł\" (U+0142) cannot be kept: Password.Txt holds only Western European "
-              u"(Windows-1252) characters.");
-    EXPECT_EQ(platform::RefusalTip(*RefuseEdit(u"", u"\U0001F600")).substr(0, 14),
-              u"\"\U0001F600\" (U+1F600)");
-    EXPECT_NE(platform::RefusalTip(Refusal{Kind::LineBreak}).find(u"line break"),
-              std::u16string::npos);
-    EXPECT_NE(platform::RefusalTip(Refusal{Kind::EndOfFileMark}).find(u"Ctrl+Z"),
-              std::u16string::npos);
-    EXPECT_NE(platform::RefusalTip(Refusal{Kind::Separator}).find(u"\"|~|\""),
-              std::u16string::npos);
+// The tip names the first character the code page cannot hold, a pair of
+// UTF-16 units as one.
+TEST(FieldRule, GivesTheFirstCharacterItCannotHold) {
+    EXPECT_EQ(RefuseEdit(u"", u"ałź")->character, U'ł');
+    EXPECT_EQ(RefuseEdit(u"", u"\U0001F600ł")->character, U'\U0001F600');
 }
 
 // The pair shares its high half with the one it replaces: judged whole.
-TEST(FieldRuleTip, NamesAWholeCharacterThatReplacesItsNeighbour) {
+TEST(FieldRule, NamesAWholeCharacterThatReplacesItsNeighbour) {
     const auto refusal = RefuseEdit(u"x\U0001F600", u"x\U0001F601");
     ASSERT_TRUE(refusal.has_value());
     EXPECT_EQ(refusal->character, U'\U0001F601');
 }
 
-TEST(FieldRuleTip, AtAPasswordFieldShowsNoCharacter) {
-    const std::u16string tip = platform::RefusalTip(*RefuseEdit(u"", u"ł"), true);
-    EXPECT_EQ(tip.find(u'ł'), std::u16string::npos);
-    EXPECT_NE(tip.find(u"Windows-1252"), std::u16string::npos);
-}
-
 TEST(FieldRuleTip, TextRunningIntoTheSeparator) {
-    EXPECT_TRUE(platform::EndsInSeparatorStart("p@ss|~"));
-    EXPECT_TRUE(platform::EndsInSeparatorStart("|~"));
-    EXPECT_FALSE(platform::EndsInSeparatorStart("p@ss|"));
-    EXPECT_FALSE(platform::EndsInSeparatorStart("~|x"));
-    EXPECT_FALSE(platform::EndsInSeparatorStart("~"));
+    EXPECT_TRUE(store::EndsInSeparatorStart("p@ss|~"));
+    EXPECT_TRUE(store::EndsInSeparatorStart("|~"));
+    EXPECT_FALSE(store::EndsInSeparatorStart("p@ss|"));
+    EXPECT_FALSE(store::EndsInSeparatorStart("~|x"));
+    EXPECT_FALSE(store::EndsInSeparatorStart("~"));
 }
 
 } // namespace

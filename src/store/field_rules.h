@@ -1,10 +1,9 @@
 #pragma once
 
 #include <optional>
-#include <string>
 #include <string_view>
 
-namespace platform {
+namespace store {
 
 // What a field may be given by the user, so that the record file keeps it
 // exactly: only characters the code page holds, one line (no CR, no LF),
@@ -22,18 +21,14 @@ struct Refusal {
 // refused, and why. Texts are UTF-16, as the toolkits hand them over.
 std::optional<Refusal> RefuseEdit(std::u16string_view before, std::u16string_view after);
 
-// The short tip shown at the field with the beep. At a password field
-// (`secret`) it does not show the refused character: whoever looks on
-// would learn a letter of the password the user meant to type.
-std::u16string RefusalTip(const Refusal& refusal, bool secret = false);
-
 // A text that ends in "|~" runs into the separator that follows it in the
 // record file and loses those two characters at the next load.
 bool EndsInSeparatorStart(std::string_view ansi);
 
-// Why the record file would not give `ansi` back as it is (a CR, Ctrl-Z
-// or "|~|" in it, or "|~" at its end), as words that follow the field's
-// name; none when it would.
-std::optional<std::string> WhyNotKept(std::string_view ansi);
+// Why the record file would not give a text back as it is: a CR, Ctrl-Z
+// or "|~|" in it, or "|~" at its end.
+enum class Unkept { LineBreak, EndOfFileMark, Separator, SeparatorStart };
+// None when it would give `ansi` back.
+std::optional<Unkept> WhyNotKept(std::string_view ansi);
 
-} // namespace platform
+} // namespace store
