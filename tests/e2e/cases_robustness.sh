@@ -329,6 +329,19 @@ type_until_refused() {
     fail "no tip naming what cannot be kept after typing $1 five times"
 }
 
+# Puts $1 on the clipboard and pastes it at the end of Password1, which has
+# the focus, by the field's own menu, its Paste chosen by its access letter.
+paste_by_menu() {
+    printf '%s' "$1" | x xclip -selection clipboard -i
+    wait_for "$1 on the clipboard" clipboard_is "$1"
+    # At the end of the text, not over the selection a read left.
+    keys End
+    pointer_to "${PASSWORD1[@]}"
+    x xdotool click 3
+    sleep 0.5
+    keys p
+}
+
 # What the record file cannot keep is refused as it comes, never changed:
 # typed Polish and Cyrillic letters (each refused with a beep and a tip;
 # an ANSI window of Wine would get "z" for "ź" and "?" for "П"), a pasted
@@ -352,11 +365,22 @@ case_refused_characters() {
     printf 'one\ntwo' | x xclip -selection clipboard -i
     keys End ctrl+v
     expect_focused_text 'ab-' "Password1 after pasting two lines"
+    local kept=ab-
+    if ! win32_build; then
+        # The field's own menu pastes as the keys do: a refusal with its tip,
+        # and what is kept once.
+        paste_by_menu 'aПb'
+        wait_for "the tip of a paste refused by the menu" refusal_tip_shown
+        expect_focused_text 'ab-' "Password1 after pasting aПb by its menu"
+        paste_by_menu 'é€'
+        kept='ab-é€'
+        expect_focused_text "$kept" "Password1 after pasting é€ by its menu"
+    fi
     keys End
     type_text '|~|x'
-    expect_focused_text 'ab-|~x' "Password1 after typing |~|x"
-    write_lines "$expected" FALSE "|~||~|ab-|~x|~|;" "$EMPTY_ROW" "$EMPTY_ROW" \
-        "$EMPTY_ROW" "$EMPTY_ROW" "$EMPTY_ROW"
+    expect_focused_text "$kept|~x" "Password1 after typing |~|x"
+    write_lines "$expected" FALSE "|~||~|$(iconv -f UTF-8 -t CP1252 <<<"$kept")|~x|~|;" \
+        "$EMPTY_ROW" "$EMPTY_ROW" "$EMPTY_ROW" "$EMPTY_ROW" "$EMPTY_ROW"
     save_until_file_is "$expected"
     close_main_window
     expect_exit_code 0
