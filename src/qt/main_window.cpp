@@ -36,6 +36,7 @@ TPassword::TPassword(QWidget* parent) : QMainWindow(parent) {
         menuBar()->setObjectName(QStringLiteral("MainMenu1"));
         BuildMenus(menuBar(), form);
     }
+    KeepDesktopFont(menuBar());
     for (int row = store::kFirstRow; row <= store::kLastRow; ++row) {
         auto* password = findChild<QLineEdit*>(
             QString::fromStdString(forms::CellName(forms::Cell::Password, row)));

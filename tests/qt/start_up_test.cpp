@@ -11,6 +11,7 @@
 #include <QFontInfo>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -125,8 +126,11 @@ TEST_F(StartUpTest, TheDesktopsFontReachesTheMenusAndTheErrorBoxAlsoAfterAChange
     auto* menu = qt::Password->findChild<QMenu*>(QStringLiteral("File1"));
     ASSERT_NE(menu, nullptr);
 
+    QMenuBar* bar = qt::Password->menuBar();
+
     EXPECT_EQ(QApplication::font(), desktop);
     EXPECT_EQ(menu->font(), desktop);
+    EXPECT_EQ(bar->font(), desktop);
     EXPECT_EQ(boxFont(), desktop);
     expectDesignFont();
 
@@ -136,6 +140,8 @@ TEST_F(StartUpTest, TheDesktopsFontReachesTheMenusAndTheErrorBoxAlsoAfterAChange
     QApplication::setFont(changed);
     QApplication::processEvents();
     EXPECT_EQ(menu->font(), changed);
+    EXPECT_EQ(bar->font(), changed);
+    EXPECT_TRUE(QFontInfo(bar->font()).italic());
     EXPECT_EQ(boxFont(), changed);
     expectDesignFont();
     QApplication::setFont(desktop);
