@@ -105,3 +105,7 @@ ensure_packages() {
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
         apt-get "${APT_WAIT[@]}" install -y -qq --no-install-recommends "${missing[@]}"
 }
+
+# The Wayland cases: KWin (KDE's compositor, headless) with a session bus of
+# its own, which the cases ask how it holds each window.
+TEST_PACKAGES+=(kwin-wayland dbus-daemon)

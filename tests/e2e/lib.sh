@@ -17,6 +17,8 @@ readonly CLIENT_HEIGHT=279
 
 # shellcheck source=display.sh
 . "$(dirname "${BASH_SOURCE[0]}")/display.sh"
+# shellcheck source=wayland.sh
+. "$(dirname "${BASH_SOURCE[0]}")/wayland.sh"
 
 E2E_ROOT=""
 WORK_DIR=""
@@ -139,6 +141,13 @@ stop_child() {
 save_diagnostics() {
     log "program stderr:"
     sed 's/^/    /' "$E2E_ROOT/quillet.err" >&2 2>/dev/null || true
+    local compositor
+    for compositor in kwin sway; do
+        if [[ -s $E2E_ROOT/$compositor.log ]]; then
+            log "$compositor's log (end):"
+            tail -n 30 "$E2E_ROOT/$compositor.log" | sed 's/^/    /' >&2
+        fi
+    done
     if [[ -n ${DISPLAY:-} ]]; then
         log "visible windows:"
         local window
@@ -163,6 +172,7 @@ cleanup() {
         save_diagnostics
     fi
     stop_child "$QUILLET_PID"
+    stop_wayland_session
     if [[ -n $WINE_PREFIX ]]; then
         # The case's wineserver and desktop process, gone before their
         # prefix is removed.

@@ -454,6 +454,8 @@ case_session_ends() {
 . "$here/cases_desktop.sh"
 # shellcheck source=cases_menu.sh
 . "$here/cases_menu.sh"
+# shellcheck source=cases_wayland.sh
+. "$here/cases_wayland.sh"
 
 # --- dispatch ----------------------------------------------------------------
 
