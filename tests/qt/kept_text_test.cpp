@@ -91,9 +91,9 @@ TEST_P(KeptTextTest, FieldKeepsOnlyWhatTheFileKeeps) {
             }
         }
         ASSERT_NE(paste, nullptr);
-        // Clicked as a person clicks it: the menu closes, then it pastes.
-        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
-                          menu->actionGeometry(paste).center());
+        ASSERT_TRUE(paste->isEnabled());
+        // Chosen by its access letter: the menu closes, then it pastes.
+        QTest::keyClick(menu, Qt::Key_P);
         // The paste itself, without the offscreen platform's own activation
         // of the tip, which takes a tip away at once.
         QCoreApplication::sendPostedEvents();
