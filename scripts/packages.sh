@@ -109,3 +109,7 @@ ensure_packages() {
 # The Wayland cases: KWin (KDE's compositor, headless) with a session bus of
 # its own, which the cases ask how it holds each window.
 TEST_PACKAGES+=(kwin-wayland dbus-daemon)
+# The Wayland kind of the end-to-end cases: sway, headless, driven with
+# wtype and wl-clipboard, and libwayland-dev for the cases' virtual-pointer
+# client (its wayland-scanner and libwayland-client).
+TEST_PACKAGES+=(sway wtype wl-clipboard libwayland-dev)

@@ -90,6 +90,8 @@ show_help_by_menu() {
 # --- cases -------------------------------------------------------------------
 
 case_error_box_above_help() {
+    skip_on_wayland "the stacking is read from the X window manager; on Wayland" \
+        "e2e.kwin.owned_windows finds the box above the help window"
     start_display
     write_lines "$file" FALSE "mail|~|me|~|pw|~|Work|~|;" "$EMPTY_ROW" "$EMPTY_ROW" \
         "$EMPTY_ROW" "$EMPTY_ROW" "$EMPTY_ROW"
@@ -139,11 +141,11 @@ case_alt_keys() {
 
     # Each quick press of an access letter counts: three leave the box
     # ticked, three more untick it.
-    x xdotool key --delay 0 alt+m alt+m alt+m
+    quick_keys alt+m alt+m alt+m
     write_lines "$expected" TRUE "$service|~|me|~|pw|~|;" "$EMPTY_ROW" "$EMPTY_ROW" \
         "$EMPTY_ROW" "$EMPTY_ROW" "$EMPTY_ROW"
     save_until_file_is "$expected"
-    x xdotool key --delay 0 alt+m alt+m alt+m
+    quick_keys alt+m alt+m alt+m
     write_lines "$expected" FALSE "$service|~|me|~|pw|~|;" "$EMPTY_ROW" "$EMPTY_ROW" \
         "$EMPTY_ROW" "$EMPTY_ROW" "$EMPTY_ROW"
     save_until_file_is "$expected"
@@ -167,6 +169,8 @@ openbox_theme_is() {
 }
 
 case_centred_with_frames() {
+    skip_on_wayland "a Wayland compositor places each window itself, and the frames are its" \
+        "own; the protocol gives a window no say in its place"
     skip_on_win32 "Win32 centres the window rectangle, which under Wine is Wine's own idea of" \
         "the frame, not the X window manager's; the window tests check the centring"
     [[ -r /etc/xdg/openbox/rc.xml ]] || fail "no /etc/xdg/openbox/rc.xml to vary the frame with"
@@ -216,6 +220,8 @@ frame_at_top_left() {
 # the screen; dragged by it, the main window brings its close box into
 # view, which then closes it.
 case_small_screen_title_bar() {
+    skip_on_wayland "a Wayland compositor places each window itself and drags it by its own" \
+        "title bar; the protocol gives a window no say in its place"
     start_display 400x240x24
     start_quillet
     wait_for "the main window" found_main_window
@@ -274,6 +280,8 @@ task_bar_entries() {
 }
 
 case_help_no_task_bar_entry() {
+    skip_on_wayland "the task bar reads the X window manager's hints; on Wayland the help" \
+        "window is the main window's child, which e2e.kwin.owned_windows checks"
     start_display
     start_quillet
     wait_main_window
@@ -318,6 +326,8 @@ case_help_no_task_bar_entry() {
 }
 
 case_fatal_start_names_the_plugin() {
+    skip_on_wayland "the case chooses the Wayland plugin on an X display, whose report is the" \
+        "same on any session; e2e.fatal_start_names_the_plugin runs it"
     skip_on_win32 "there is no toolkit plugin to choose; the Win32 controls are the system's"
     start_display
     local status=0
@@ -337,8 +347,12 @@ ATSPI_TREE=""
 
 # Like start_quillet, with the session bus that the accessibility bus hangs on.
 start_quillet_on_bus() {
+    local session=(DISPLAY="${DISPLAY:-}")
+    if wayland_session; then
+        session=(XDG_SESSION_TYPE=wayland WAYLAND_DISPLAY="$SWAY_SOCKET")
+    fi
     (cd "$WORK_DIR" && exec env -i PATH="$PATH" HOME="$HOME" LANG=C.UTF-8 \
-        DISPLAY="$DISPLAY" XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" \
+        "${session[@]}" XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" \
         DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS" "$QUILLET") \
         >>"$E2E_ROOT/quillet.out" 2>>"$E2E_ROOT/quillet.err" &
     QUILLET_PID=$!
@@ -369,12 +383,14 @@ case_screen_reader_names() {
     # A session bus of the display's own, ending with it, and the
     # accessibility bus switched on before the program starts, as a screen
     # reader leaves it.
-    x dbus-launch --sh-syntax --exit-with-x11 </dev/null >"$E2E_ROOT/bus.env" 2>"$E2E_ROOT/bus.log" ||
-        fail "dbus-launch: $(cat "$E2E_ROOT/bus.log")"
-    eval "$(cat "$E2E_ROOT/bus.env")"
-    x dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
-        org.freedesktop.DBus.Properties.Set string:org.a11y.Status string:IsEnabled \
-        variant:boolean:true >/dev/null || fail "could not switch the accessibility bus on"
+    if wayland_session; then
+        start_session_bus
+    else
+        x dbus-launch --sh-syntax --exit-with-x11 </dev/null >"$E2E_ROOT/bus.env" \
+            2>"$E2E_ROOT/bus.log" || fail "dbus-launch: $(cat "$E2E_ROOT/bus.log")"
+        eval "$(cat "$E2E_ROOT/bus.env")"
+    fi
+    enable_accessibility
     start_quillet_on_bus
     wait_main_window
     read_atspi_tree Quillet
@@ -396,5 +412,6 @@ case_screen_reader_names() {
         "image${tab}Quillet icon${tab}"
     close_main_window
     expect_exit_code 0
-    kill "$DBUS_SESSION_BUS_PID" 2>/dev/null || true
+    # The Wayland session's bus ends with its session.
+    [[ -z ${DBUS_SESSION_BUS_PID:-} ]] || kill "$DBUS_SESSION_BUS_PID" 2>/dev/null || true
 }

@@ -1,4 +1,4 @@
-# shellcheck shell=bash
+# shellcheck shell=bash disable=SC2154 # file is run.sh's
 # Sourced by run.sh: the program's windows as a Wayland compositor holds
 # them. There a window stays above another, and out of the task bar, only
 # as its child; on X the window manager's hints do it (cases_desktop.sh).
