@@ -149,6 +149,13 @@ int RunQuillet(const char* programName) {
     QApplication::exec();
     // Before the toolkit hands the clipboard to a clipboard manager.
     qt::ForgetCopiedPassword();
+    // Qt 6.4's Wayland teardown can wait for ever on its event thread; a
+    // Wayland compositor takes nothing over from a client that ends, so
+    // the program ends here, as the exit commands do.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
     return 0;
 }
 

@@ -2,8 +2,9 @@
 """Presses a control of Quillet through AT-SPI, as an assistive tool would.
 
 Usage: atspi_press.py ROLE NAME
-ROLE is at-spi2's role name ("push button", "menu item"), NAME the
-control's accessible name. Waits (at most 20 s) for the control, then
+ROLE is the role's name in AT-SPI's list of roles ("push button" for
+ROLE_PUSH_BUTTON, as atspi_tree.py names them; the text at-spi2 gives for
+a role differs between releases), NAME the control's accessible name. Waits (at most 20 s) for the control, then
 does its first action. The toolkit answers a press only when the handler
 has run, so a press that opens a modal box returns once the box is closed.
 Exit code 1 when the control never comes.
@@ -14,10 +15,14 @@ import time
 import pyatspi
 
 
+def kind(accessible):
+    return str(pyatspi.Role(accessible.getRole())).removeprefix("ROLE_").replace("_", " ").lower()
+
+
 def find(accessible, role, name):
     if accessible is None:
         return None
-    if accessible.getRoleName() == role and accessible.name == name:
+    if kind(accessible) == role and accessible.name == name:
         return accessible
     for i in range(accessible.childCount):
         found = find(accessible.getChildAtIndex(i), role, name)

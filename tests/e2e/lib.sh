@@ -153,8 +153,13 @@ stop_child() {
 save_diagnostics() {
     log "program stderr:"
     sed 's/^/    /' "$E2E_ROOT/quillet.err" >&2 2>/dev/null || true
+    if wayland_session && [[ -n $SWAYSOCK ]]; then
+        sway_windows
+        log "sway holds (id, focused, left, top, width, height, title):"
+        sed 's/^/    /' <<<"$SWAY_LIST" >&2
+    fi
     local compositor
-    for compositor in kwin sway; do
+    for compositor in kwin sway press; do
         if [[ -s $E2E_ROOT/$compositor.log ]]; then
             log "$compositor's log (end):"
             tail -n 30 "$E2E_ROOT/$compositor.log" | sed 's/^/    /' >&2

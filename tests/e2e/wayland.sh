@@ -124,6 +124,7 @@ press() {
 
 SWAY_DIR=""
 SWAY_SOCKET=""
+SWAYSOCK=""
 readonly SWAY_WIDTH=1024
 readonly SWAY_HEIGHT=768
 
