@@ -22,30 +22,32 @@ case_kwin_owned_windows() {
     start_quillet_on_wayland
     wait_for "the main window on KWin" kwin_has_windows 1
     local main
-    main=$(kwin_field Quillet id)
+    main=$(cut -f 1 <<<"$KWIN_LIST")
     press "push button" Help
     wait_for "the help window on KWin" kwin_has_windows 2
     local help
-    help=$(kwin_field Help id)
+    help=$(awk -F '\t' '$2 == "Help" { print $1 }' <<<"$KWIN_LIST")
     # The main window activated, as a click on it does: the help window
     # stays above it.
     KWIN_LIST=$(kwin_windows "$main")
-    (($(kwin_field Help stack) > $(kwin_field Quillet stack))) ||
+    (($(kwin_field "$help" stack) > $(kwin_field "$main" stack))) ||
         fail "the help window went below the main window: $KWIN_LIST"
     press "menu item" Save
     wait_for "the error box on KWin" kwin_has_windows 3
     log "KWin holds (id, caption, transient, for, skipTaskbar, keepAbove, modal, stacking):"
     sed 's/^/    /' <<<"$KWIN_LIST" >&2
-    local box box_caption
-    box_caption=$(awk -F '\t' -v m="$main" '$1 != m && $2 != "Help" { print $2 }' <<<"$KWIN_LIST")
-    box=$(kwin_field "$box_caption" id)
+    # KWin 5 captions it "Quillet <2>", KWin 6 "Quillet".
+    local box
+    box=$(awk -F '\t' -v m="$main" -v h="$help" '$1 != m && $1 != h { print $1 }' <<<"$KWIN_LIST")
     [[ -n $main && -n $help && -n $box ]] || fail "not the three windows: $KWIN_LIST"
-    [[ $(kwin_field Quillet transient) == false ]] || fail "the main window is someone's child"
-    [[ $(kwin_field Help transient) == true && $(kwin_field Help for) == "$main" ]] ||
+    [[ $(kwin_field "$main" caption) == Quillet && $(kwin_field "$box" caption) == Quillet* ]] ||
+        fail "not the main window and the box: $KWIN_LIST"
+    [[ $(kwin_field "$main" transient) == false ]] || fail "the main window is someone's child"
+    [[ $(kwin_field "$help" transient) == true && $(kwin_field "$help" for) == "$main" ]] ||
         fail "the help window is not the main window's child"
-    [[ $(kwin_field "$box_caption" transient) == true && $(kwin_field "$box_caption" for) == "$help" ]] ||
+    [[ $(kwin_field "$box" transient) == true && $(kwin_field "$box" for) == "$help" ]] ||
         fail "the error box is not the help window's child"
-    (($(kwin_field "$box_caption" stack) > $(kwin_field Help stack))) ||
+    (($(kwin_field "$box" stack) > $(kwin_field "$help" stack))) ||
         fail "the error box is below the help window"
     [[ $(awk -F '\t' '$3 == "false"' <<<"$KWIN_LIST" | grep -c .) == 1 ]] ||
         fail "more than the main window stands on its own"

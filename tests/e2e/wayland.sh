@@ -83,13 +83,12 @@ kwin_has_windows() {
     [[ $(grep -c . <<<"$KWIN_LIST") == "$1" ]]
 }
 
-# The one field $2 (id, transient, for, skip, above, modal, stack) of the
-# window with caption $1 in KWIN_LIST; KWin numbers a repeated caption
-# ("Quillet <2>").
+# The one field $2 (caption, transient, for, skip, above, modal, stack) of
+# the window with id $1 in KWIN_LIST.
 kwin_field() {
-    local caption=$1 field=$2 index
+    local id=$1 field=$2 index
     case $field in
-    id) index=1 ;;
+    caption) index=2 ;;
     transient) index=3 ;;
     for) index=4 ;;
     skip) index=5 ;;
@@ -98,7 +97,7 @@ kwin_field() {
     stack) index=8 ;;
     *) fail "no such KWin field: $field" ;;
     esac
-    awk -F '\t' -v c="$caption" -v i="$index" '$2 == c { print $i }' <<<"$KWIN_LIST"
+    awk -F '\t' -v w="$id" -v i="$index" '$1 == w { print $i }' <<<"$KWIN_LIST"
 }
 
 # Starts Quillet as a Wayland session starts a program: the session type
