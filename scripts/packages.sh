@@ -38,6 +38,13 @@ TEST_PACKAGES+=(copyq diodon zeitgeist-core gpaste-2)
 if [ "$(. /etc/os-release 2>/dev/null && echo "${VERSION_CODENAME:-}")" = bookworm ]; then
     TEST_PACKAGES+=(parcellite)
 fi
+# The Wayland cases: KWin (KDE's compositor, headless) with a session bus of
+# its own, which the cases ask how it holds each window.
+TEST_PACKAGES+=(kwin-wayland dbus-daemon)
+# The Wayland kind of the end-to-end cases: sway, headless, driven with
+# wtype and wl-clipboard, and libwayland-dev for the cases' virtual-pointer
+# client (its wayland-scanner and libwayland-client).
+TEST_PACKAGES+=(sway wtype wl-clipboard libwayland-dev)
 # The checker of the package, the tool that makes the clean Debian roots
 # that the package is tried in, with mount for their /proc and /dev when it
 # makes them as root (Debian 13 no longer installs mount on every system),

@@ -2,6 +2,9 @@
 
 #include "forms/texts.h"
 #include "qt/controls.h"
+#include "qt/help_window.h"
+#include "qt/main_window.h"
+#include "qt/window_owner.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -25,6 +28,10 @@ void ShowErrorBox(const std::string& message) {
     // top) included: a box hidden under it would leave the program looking
     // hung, since nothing else takes input while the box is up.
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    // Wayland has no such hint: there the box stays above as the child of
+    // the topmost window of the program, the help window while it is shown.
+    OwnOnWayland(&box, Help != nullptr && Help->isVisible() ? static_cast<QWidget*>(Help)
+                                                            : static_cast<QWidget*>(Password));
     box.exec();
     if (active != nullptr && active->isVisible()) {
         active->activateWindow();

@@ -34,7 +34,45 @@ protected:
     }
 };
 
+// A child widget takes its window's font; this one takes the desktop's, as
+// the application gives it for its class, whenever either changes.
+class DesktopFontKeeper final : public QObject {
+public:
+    explicit DesktopFontKeeper(QWidget* widget) : QObject(widget), widget_(widget) { Keep(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // Qt tells a change of the application's font to the windows alone,
+        // which hand it on to the children that have no font of their own.
+        if ((watched == widget_ || watched == widget_->window()) &&
+            (event->type() == QEvent::ApplicationFontChange ||
+             event->type() == QEvent::FontChange)) {
+            Keep();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void Keep() {
+        QFont desktop = QApplication::font(widget_);
+        // Every property its own, or the window's design font fills in
+        // what the desktop's leaves unset.
+        desktop.setResolveMask(QFont::AllPropertiesResolved);
+        if (widget_->font() != desktop || !widget_->testAttribute(Qt::WA_SetFont)) {
+            widget_->setFont(desktop);
+        }
+    }
+
+    QWidget* widget_;
+};
+
 } // namespace
+
+void KeepDesktopFont(QWidget* widget) {
+    auto* keeper = new DesktopFontKeeper(widget);
+    widget->installEventFilter(keeper);
+    widget->window()->installEventFilter(keeper);
+}
 
 void InstallFontSubstitutes() {
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("FreeSans"));

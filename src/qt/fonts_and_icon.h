@@ -4,6 +4,7 @@
 
 class QColor;
 class QIcon;
+class QWidget;
 
 // The designed faces as the installed ones, and the program's icon.
 namespace qt {
@@ -14,6 +15,10 @@ void InstallFontSubstitutes();
 QFont DesignFont();
 // "Arial" 12 pt bold, as Liberation Sans: a character height of 16 pixels.
 QFont HeadingFont();
+
+// The widget (the menu bar) shows the desktop's font, not its window's
+// design font, also after the desktop's font changes.
+void KeepDesktopFont(QWidget* widget);
 
 // The fixed ground of the black headings.
 QColor HeadingGround();

@@ -3,6 +3,8 @@
 #include "qt/controls.h"
 #include "qt/fonts_and_icon.h"
 #include "qt/form_builder.h"
+#include "qt/main_window.h"
+#include "qt/window_owner.h"
 
 #include <QShowEvent>
 
@@ -33,6 +35,8 @@ void THelp::setVisible(bool visible) {
     // Children made after a widget is shown stay hidden: built first.
     if (visible) {
         BuildControlsOnce();
+        // Above the main window on Wayland, and no task-bar entry of its own.
+        OwnOnWayland(this, Password);
     }
     QWidget::setVisible(visible);
 }

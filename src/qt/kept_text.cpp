@@ -8,14 +8,64 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QTimer>
 #include <QToolTip>
 #include <QValidator>
+#include <QWindow>
 #include <string_view>
+#include <utility>
 
 namespace qt {
 namespace {
 
 int cues = 0;
+
+void ShowTip(QWidget* field, const QString& tip) {
+    QToolTip::showText(field->mapToGlobal(QPoint(0, field->height())), tip, field);
+}
+
+// Qt takes a tip away when a window is activated. Just after a menu has
+// closed (the field's own, whose Paste was refused), the window system has
+// yet to give the field's window its activation back: the tip waits for it,
+// or shows anyway if it never comes.
+class TipWhenActive final : public QObject {
+public:
+    TipWhenActive(QWidget* field, QString tip)
+        : QObject(field), field_(field), tip_(std::move(tip)) {
+        field->window()->installEventFilter(this);
+        QTimer::singleShot(kLongestWait, this, [this] { Show(); });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::WindowActivate) {
+            watched->removeEventFilter(this);
+            // After every window has heard of the activation.
+            QTimer::singleShot(0, this, [this] { Show(); });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    static constexpr int kLongestWait = 500;
+
+    void Show() {
+        ShowTip(field_, tip_);
+        deleteLater();
+    }
+
+    QWidget* field_;
+    QString tip_;
+};
+
+void ShowTipWhenActive(QWidget* field, const QString& tip) {
+    QWindow* window = field->window()->windowHandle();
+    if (window == nullptr || QGuiApplication::focusWindow() == window) {
+        ShowTip(field, tip);
+        return;
+    }
+    new TipWhenActive(field, tip);
+}
 constexpr const char* kSecretProperty = "quilletSecret";
 
 QString TipFor(const QLineEdit* field, const store::Refusal& refusal) {
@@ -147,7 +197,7 @@ bool RefusesInsertion(QLineEdit* field, const QString& text) {
 void CueRefusal(QWidget* field, const QString& tip) {
     ++cues;
     QApplication::beep();
-    QToolTip::showText(field->mapToGlobal(QPoint(0, field->height())), tip, field);
+    ShowTipWhenActive(field, tip);
 }
 
 } // namespace qt

@@ -124,12 +124,20 @@ private:
     void ShowContextMenu(QPoint where) {
         QMenu* menu = field_->createStandardContextMenu();
         if (QAction* paste = PasteAction(menu)) {
-            disconnect(paste, &QAction::triggered, field_, &QLineEdit::paste);
-            connect(paste, &QAction::triggered, field_, [field = field_] {
-                if (!InsertCutToFit(field, QGuiApplication::clipboard()->text())) {
-                    field->paste();
-                }
-            });
+            // Qt 6.4 makes the menu's connection by name, which a
+            // disconnect by member function misses: the paste would run
+            // twice. Every connection of the action to the field goes.
+            disconnect(paste, nullptr, field_, nullptr);
+            // Queued: by then the menu is closed, and its closing no longer
+            // takes away the tip of a refused paste.
+            connect(
+                paste, &QAction::triggered, field_,
+                [field = field_] {
+                    if (!InsertCutToFit(field, QGuiApplication::clipboard()->text())) {
+                        field->paste();
+                    }
+                },
+                Qt::QueuedConnection);
         }
         menu->setAttribute(Qt::WA_DeleteOnClose);
         menu->popup(where);

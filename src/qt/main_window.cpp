@@ -33,6 +33,7 @@ TPassword::TPassword(QWidget* parent) : QMainWindow(parent) {
         menuBar()->setObjectName(QStringLiteral("MainMenu1"));
         BuildMenus(menuBar(), form);
     }
+    KeepDesktopFont(menuBar());
     Bind(this, static_cast<forms::MainWindow&>(*this), forms::MainBindings());
 }
 

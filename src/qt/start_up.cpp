@@ -68,6 +68,22 @@ extern "C" void EndWithZero() {
     _exit(0);
 }
 
+// Qt's Wayland code says that the compositor's connection broke and then
+// ends the process with _exit(1), past any exit handler: for this program
+// that is the end of the session, which ends with 0, as on X.
+QtMessageHandler toolkitHandler = nullptr;
+
+void EndWithZeroWhenTheSessionBreaks(QtMsgType type, const QMessageLogContext& context,
+                                     const QString& message) {
+    if (toolkitHandler != nullptr) {
+        toolkitHandler(type, context, message);
+    }
+    if (message.startsWith(QLatin1String("The Wayland connection broke"))) {
+        std::fflush(nullptr);
+        _exit(0);
+    }
+}
+
 // While the toolkit starts, its messages are held back: a start that fails
 // (no display, or no plugin for the chosen platform) leads with one clear
 // line, and the toolkit's own messages, which say what exactly failed,
@@ -115,7 +131,8 @@ int RunQuillet(const char* programName) {
     heldMessages = &held;
     const QtMessageHandler previous = qInstallMessageHandler(HoldMessage);
     QApplication application(argc, argv);
-    qInstallMessageHandler(previous);
+    toolkitHandler = previous;
+    qInstallMessageHandler(EndWithZeroWhenTheSessionBreaks);
     heldMessages = nullptr;
     for (const QString& message : held) {
         std::fprintf(stderr, "%s\n", qPrintable(message));
@@ -131,6 +148,13 @@ int RunQuillet(const char* programName) {
     QApplication::exec();
     // Before the toolkit hands the clipboard to a clipboard manager.
     qt::ForgetCopiedPassword();
+    // Qt 6.4's Wayland teardown can wait for ever on its event thread; a
+    // Wayland compositor takes nothing over from a client that ends, so
+    // the program ends here, as the exit commands do.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
     return 0;
 }
 

@@ -38,6 +38,8 @@ kept_by_manager() {
 # README says. Each is started alone, the copy made, its history read.
 case_clipboard_managers() {
     skip_on_win32 "the managers are X programs; Windows' clipboard history is the window tests'"
+    skip_on_wayland "the managers are started on the X display here; a Wayland session's" \
+        "manager reads the clipboard through its compositor, which this case does not drive"
     write_lines "$file" FALSE "mail|~|me|~|$MANAGER_SECRET|~|;" "$EMPTY_ROW" "$EMPTY_ROW" \
         "$EMPTY_ROW" "$EMPTY_ROW" "$EMPTY_ROW"
     start_display

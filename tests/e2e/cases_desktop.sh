@@ -89,6 +89,8 @@ show_help_by_menu() {
 # --- cases -------------------------------------------------------------------
 
 case_error_box_above_help() {
+    skip_on_wayland "the stacking is read from the X window manager; on Wayland" \
+        "e2e.kwin.owned_windows finds the box above the help window"
     start_display
     write_lines "$file" FALSE "mail|~|me|~|pw|~|Work|~|;" "$EMPTY_ROW" "$EMPTY_ROW" \
         "$EMPTY_ROW" "$EMPTY_ROW" "$EMPTY_ROW"
@@ -138,11 +140,11 @@ case_alt_keys() {
 
     # Each quick press of an access letter counts: three leave the box
     # ticked, three more untick it.
-    x xdotool key --delay 0 alt+m alt+m alt+m
+    quick_keys alt+m alt+m alt+m
     write_lines "$expected" TRUE "$service|~|me|~|pw|~|;" "$EMPTY_ROW" "$EMPTY_ROW" \
         "$EMPTY_ROW" "$EMPTY_ROW" "$EMPTY_ROW"
     save_until_file_is "$expected"
-    x xdotool key --delay 0 alt+m alt+m alt+m
+    quick_keys alt+m alt+m alt+m
     write_lines "$expected" FALSE "$service|~|me|~|pw|~|;" "$EMPTY_ROW" "$EMPTY_ROW" \
         "$EMPTY_ROW" "$EMPTY_ROW" "$EMPTY_ROW"
     save_until_file_is "$expected"
@@ -166,6 +168,8 @@ openbox_theme_is() {
 }
 
 case_centred_with_frames() {
+    skip_on_wayland "a Wayland compositor places each window itself, and the frames are its" \
+        "own; the protocol gives a window no say in its place"
     skip_on_win32 "Win32 centres the window rectangle, which under Wine is Wine's own idea of" \
         "the frame, not the X window manager's; the window tests check the centring"
     [[ -r /etc/xdg/openbox/rc.xml ]] || fail "no /etc/xdg/openbox/rc.xml to vary the frame with"
@@ -215,6 +219,8 @@ frame_at_top_left() {
 # the screen; dragged by it, the main window brings its close box into
 # view, which then closes it.
 case_small_screen_title_bar() {
+    skip_on_wayland "a Wayland compositor places each window itself and drags it by its own" \
+        "title bar; the protocol gives a window no say in its place"
     start_display 400x240x24
     start_quillet
     wait_for "the main window" found_main_window
@@ -273,6 +279,8 @@ task_bar_entries() {
 }
 
 case_help_no_task_bar_entry() {
+    skip_on_wayland "the task bar reads the X window manager's hints; on Wayland the help" \
+        "window is the main window's child, which e2e.kwin.owned_windows checks"
     start_display
     start_quillet
     wait_main_window
@@ -317,6 +325,8 @@ case_help_no_task_bar_entry() {
 }
 
 case_fatal_start_names_the_plugin() {
+    skip_on_wayland "the case chooses the Wayland plugin on an X display, whose report is the" \
+        "same on any session; e2e.fatal_start_names_the_plugin runs it"
     skip_on_win32 "there is no toolkit plugin to choose; the Win32 controls are the system's"
     start_display
     local status=0

@@ -55,7 +55,7 @@ case_save_after_failed_load() {
 }
 
 clipboard_targets() {
-    x xclip -o -selection "$1" -t TARGETS 2>/dev/null || true
+    selection_types "$1" || true
 }
 
 # What another program offers while Password1 has the focus stays that
@@ -75,13 +75,13 @@ case_foreign_clipboard_kept() {
 
     local selection
     for selection in clipboard primary; do
-        printf '<b>elsewhere</b>' | x xclip -selection "$selection" -t text/html -i
+        printf '<b>elsewhere</b>' | set_selection "$selection" text/html
         # A take-over would come at once, on the change notice.
         sleep 1
         require_running
         local targets html
         targets=$(clipboard_targets "$selection")
-        html=$(x xclip -o -selection "$selection" -t text/html 2>/dev/null || true)
+        html=$(read_selection "$selection" text/html || true)
         ! grep -qx "$HINT" <<<"$targets" || fail "the $selection was taken over: $targets"
         [[ $html == '<b>elsewhere</b>' ]] || fail "the $selection now holds '$html'"
     done
@@ -101,7 +101,7 @@ case_copied_password_cleared() {
     keys Tab Tab
     # Copied by the field's context menu, whose copy neither build sees as
     # a key or a message of its own.
-    printf 'sentinel' | x xclip -selection clipboard -i
+    printf 'sentinel' | set_selection clipboard
     wait_for "the sentinel on the clipboard" clipboard_is sentinel
     if win32_build; then
         keys End shift+Home
@@ -109,7 +109,7 @@ case_copied_password_cleared() {
         keys ctrl+a
     fi
     pointer_to "${PASSWORD1[@]}"
-    x xdotool click 3
+    click_button 3
     sleep 0.5
     keys c
     wait_for "Password1's copy by its context menu" clipboard_is secret
@@ -128,7 +128,7 @@ case_copied_password_cleared() {
 
     # Another program's text, put there after the copy, outlasts the end.
     expect_focused_text secret "Password1 copied by the keys"
-    printf 'elsewhere' | x xclip -selection clipboard -i
+    printf 'elsewhere' | set_selection clipboard
     wait_for "the other program's text on the clipboard" clipboard_is elsewhere
     click_at "${CANCEL[@]}"
     expect_exit_code 0
@@ -186,6 +186,8 @@ case_killed_save_leaves_no_copy() {
 # of killing the program; the old file stays and the program runs on. Core
 # dumps are off.
 case_file_size_limit() {
+    skip_on_wayland "a Wayland client draws into shared-memory files, which a 4 KiB file-size" \
+        "limit leaves the toolkit unable to size; the save under the limit is e2e.file_size_limit"
     skip_on_win32 "a file-size limit is a POSIX resource limit; Wine lets its SIGXFSZ end the" \
         "process, and Windows has no such limit"
     local long
@@ -216,7 +218,7 @@ case_file_size_limit() {
 
 primary_is() {
     local text
-    text=$(x xclip -o -selection primary 2>/dev/null) || text=""
+    text=$(read_selection primary) || text=""
     [[ $text == "$1" ]]
 }
 
@@ -267,25 +269,25 @@ case_primary_follows_mask() {
 
     # Masked by the pointer over the background.
     pointer_to "${word[@]}"
-    x xdotool click --repeat 2 --delay 80 1
+    double_click
     expect_selected_into_primary correct "the double-clicked word"
     pointer_to "${BACKGROUND_LEFT[@]}"
     expect_primary_given_up correct masking
 
     # Another program's selection, taken while the password is selected.
     pointer_to "${word[@]}"
-    x xdotool click --repeat 2 --delay 80 1
+    double_click
     expect_selected_into_primary correct "the word double-clicked again"
-    printf elsewhere | x xclip -selection primary -i
+    printf elsewhere | set_selection primary
     pointer_to "${BACKGROUND_LEFT[@]}"
     sleep 1
     primary_is elsewhere || fail "masking took another program's primary selection"
 
     # Emptied by Clear All Fields, after a drag over a whole password.
     pointer_to "${password2_start[@]}"
-    x xdotool mousedown 1
+    button_down 1
     pointer_to "${password2_end[@]}"
-    x xdotool mouseup 1
+    button_up 1
     expect_selected_into_primary hunter2 "the dragged password"
     keys alt+c
     expect_primary_given_up hunter2 "Clear All Fields"
@@ -293,7 +295,7 @@ case_primary_follows_mask() {
     # Ended with a password selected in clear.
     click_at "${PASSWORD1[@]}"
     type_text s3cret
-    x xdotool click --repeat 2 --delay 80 1
+    double_click
     expect_selected_into_primary s3cret "the typed password"
     close_main_window
     expect_exit_code 0
@@ -301,9 +303,15 @@ case_primary_follows_mask() {
 }
 
 # The tip at a field that refused a character: Qt's tooltip, or the tip
-# window of quillet.exe, whose title is its text.
+# window of quillet.exe, whose title is its text. On Wayland a tip is a
+# popup surface of the window, which no tool lists: there only what the
+# field keeps is checked (the unit tests check the tip).
 refusal_tip_shown() {
     require_running
+    if wayland_session; then
+        log "the tip is not looked for on Wayland"
+        return 0
+    fi
     local window
     for window in $(x xdotool search --onlyvisible --name '' 2>/dev/null); do
         if [[ $(window_type "$window") == TOOLTIP ]] ||
@@ -329,6 +337,19 @@ type_until_refused() {
     fail "no tip naming what cannot be kept after typing $1 five times"
 }
 
+# Puts $1 on the clipboard and pastes it at the end of Password1, which has
+# the focus, by the field's own menu, its Paste chosen by its access letter.
+paste_by_menu() {
+    printf '%s' "$1" | set_selection clipboard
+    wait_for "$1 on the clipboard" clipboard_is "$1"
+    # At the end of the text, not over the selection a read left.
+    keys End
+    pointer_to "${PASSWORD1[@]}"
+    click_button 3
+    sleep 0.5
+    keys p
+}
+
 # What the record file cannot keep is refused as it comes, never changed:
 # typed Polish and Cyrillic letters (each refused with a beep and a tip;
 # an ANSI window of Wine would get "z" for "ź" and "?" for "П"), a pasted
@@ -349,14 +370,25 @@ case_refused_characters() {
     type_until_refused 'Пароль'
     type_text '-'
     expect_focused_text 'ab-' "Password1 after typing łź, ab, Пароль, -"
-    printf 'one\ntwo' | x xclip -selection clipboard -i
+    printf 'one\ntwo' | set_selection clipboard
     keys End ctrl+v
     expect_focused_text 'ab-' "Password1 after pasting two lines"
+    local kept=ab-
+    if ! win32_build; then
+        # The field's own menu pastes as the keys do: a refusal with its tip,
+        # and what is kept once.
+        paste_by_menu 'aПb'
+        wait_for "the tip of a paste refused by the menu" refusal_tip_shown
+        expect_focused_text 'ab-' "Password1 after pasting aПb by its menu"
+        paste_by_menu 'é€'
+        kept='ab-é€'
+        expect_focused_text "$kept" "Password1 after pasting é€ by its menu"
+    fi
     keys End
     type_text '|~|x'
-    expect_focused_text 'ab-|~x' "Password1 after typing |~|x"
-    write_lines "$expected" FALSE "|~||~|ab-|~x|~|;" "$EMPTY_ROW" "$EMPTY_ROW" \
-        "$EMPTY_ROW" "$EMPTY_ROW" "$EMPTY_ROW"
+    expect_focused_text "$kept|~x" "Password1 after typing |~|x"
+    write_lines "$expected" FALSE "|~||~|$(iconv -f UTF-8 -t CP1252 <<<"$kept")|~x|~|;" \
+        "$EMPTY_ROW" "$EMPTY_ROW" "$EMPTY_ROW" "$EMPTY_ROW" "$EMPTY_ROW"
     save_until_file_is "$expected"
     close_main_window
     expect_exit_code 0

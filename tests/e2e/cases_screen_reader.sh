@@ -6,8 +6,12 @@ ATSPI_TREE=""
 
 # Like start_quillet, with the session bus that the accessibility bus hangs on.
 start_quillet_on_bus() {
+    local session=(DISPLAY="${DISPLAY:-}")
+    if wayland_session; then
+        session=(XDG_SESSION_TYPE=wayland WAYLAND_DISPLAY="$SWAY_SOCKET")
+    fi
     (cd "$WORK_DIR" && exec env -i PATH="$PATH" HOME="$HOME" LANG=C.UTF-8 \
-        DISPLAY="$DISPLAY" XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" \
+        "${session[@]}" XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" \
         DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS" "$QUILLET") \
         >>"$E2E_ROOT/quillet.out" 2>>"$E2E_ROOT/quillet.err" &
     QUILLET_PID=$!
@@ -65,12 +69,14 @@ case_screen_reader_names() {
     # A session bus of the display's own, ending with it, and the
     # accessibility bus switched on before the program starts, as a screen
     # reader leaves it.
-    x dbus-launch --sh-syntax --exit-with-x11 </dev/null >"$E2E_ROOT/bus.env" 2>"$E2E_ROOT/bus.log" ||
-        fail "dbus-launch: $(cat "$E2E_ROOT/bus.log")"
-    eval "$(cat "$E2E_ROOT/bus.env")"
-    x dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
-        org.freedesktop.DBus.Properties.Set string:org.a11y.Status string:IsEnabled \
-        variant:boolean:true >/dev/null || fail "could not switch the accessibility bus on"
+    if wayland_session; then
+        start_session_bus
+    else
+        x dbus-launch --sh-syntax --exit-with-x11 </dev/null >"$E2E_ROOT/bus.env" \
+            2>"$E2E_ROOT/bus.log" || fail "dbus-launch: $(cat "$E2E_ROOT/bus.log")"
+        eval "$(cat "$E2E_ROOT/bus.env")"
+    fi
+    enable_accessibility
     start_quillet_on_bus
     wait_main_window
     read_atspi_tree "$CAPTION_TPassword"
@@ -86,5 +92,6 @@ case_screen_reader_names() {
     expect_read_out "$(printf 'frame\t%s\t' "$CAPTION_THelp")" "${lines[@]}"
     close_main_window
     expect_exit_code 0
-    kill "$DBUS_SESSION_BUS_PID" 2>/dev/null || true
+    # The Wayland session's bus ends with its session.
+    [[ -z ${DBUS_SESSION_BUS_PID:-} ]] || kill "$DBUS_SESSION_BUS_PID" 2>/dev/null || true
 }

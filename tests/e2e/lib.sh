@@ -7,9 +7,10 @@
 # How long any single wait may take. Generous, because ctest -j runs many
 # displays at once on busy machines; a passing wait returns at once anyway.
 readonly WAIT_SECONDS=20
-# Which build is under test: "linux" (the Qt program) or "win32"
+# Which build is under test, and where: "linux" (the Qt program on X),
+# "wayland" (the Qt program on sway, a Wayland compositor) or "win32"
 # (quillet.exe under Wine). CTest sets it; a case that cannot hold for one
-# build says so with skip_on_win32 or skip_on_linux.
+# says so with skip_on_win32 or skip_on_wayland.
 readonly E2E_BUILD=${QUILLET_E2E_BUILD:-linux}
 # The designed client area below the menu bar.
 readonly CLIENT_WIDTH=534
@@ -17,6 +18,10 @@ readonly CLIENT_HEIGHT=279
 
 # shellcheck source=display.sh
 . "$(dirname "${BASH_SOURCE[0]}")/display.sh"
+# shellcheck source=wayland.sh
+. "$(dirname "${BASH_SOURCE[0]}")/wayland.sh"
+# shellcheck source=input.sh
+. "$(dirname "${BASH_SOURCE[0]}")/input.sh"
 
 E2E_ROOT=""
 WORK_DIR=""
@@ -55,6 +60,14 @@ skip_on_win32() {
     ! win32_build || skip "not for quillet.exe under Wine: $*"
 }
 
+wayland_session() {
+    [[ $E2E_BUILD == wayland ]]
+}
+
+skip_on_wayland() {
+    ! wayland_session || skip "not on Wayland: $*"
+}
+
 # The major version of the Wine that runs quillet.exe ("10" for 10.0).
 # Wine 10 aborts as it starts whenever TMPDIR is set.
 wine_major_version() {
@@ -68,6 +81,7 @@ require_tools() {
     local tool
     local tools=(Xvfb openbox xdotool xclip xprop xwininfo timeout)
     win32_build && tools+=(wine wineserver)
+    wayland_session && tools=(timeout)
     for tool in "${tools[@]}"; do
         command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
     done
@@ -139,6 +153,18 @@ stop_child() {
 save_diagnostics() {
     log "program stderr:"
     sed 's/^/    /' "$E2E_ROOT/quillet.err" >&2 2>/dev/null || true
+    if wayland_session && [[ -n $SWAYSOCK ]]; then
+        sway_windows
+        log "sway holds (id, focused, left, top, width, height, title):"
+        sed 's/^/    /' <<<"$SWAY_LIST" >&2
+    fi
+    local compositor
+    for compositor in kwin sway press; do
+        if [[ -s $E2E_ROOT/$compositor.log ]]; then
+            log "$compositor's log (end):"
+            tail -n 30 "$E2E_ROOT/$compositor.log" | sed 's/^/    /' >&2
+        fi
+    done
     if [[ -n ${DISPLAY:-} ]]; then
         log "visible windows:"
         local window
@@ -163,6 +189,7 @@ cleanup() {
         save_diagnostics
     fi
     stop_child "$QUILLET_PID"
+    stop_wayland_session
     if [[ -n $WINE_PREFIX ]]; then
         # The case's wineserver and desktop process, gone before their
         # prefix is removed.
@@ -219,8 +246,25 @@ desktop_is() {
     [[ $(x xdotool get_desktop 2>/dev/null) == "$1" ]]
 }
 
+# The display goes away, as at the end of a session.
+stop_display() {
+    if wayland_session; then
+        stop_child "$SWAY_PID"
+        SWAY_PID=""
+        return
+    fi
+    stop_child "$OPENBOX_PID"
+    OPENBOX_PID=""
+    stop_child "$XVFB_PID"
+    XVFB_PID=""
+}
+
 # Optional: the screen's size and depth, as Xvfb takes it (WIDTHxHEIGHTxDEPTH).
 start_display() {
+    if wayland_session; then
+        start_sway
+        return
+    fi
     display_start "$E2E_ROOT" "${1:-}" || fail "no display to run on"
     XVFB_PID=$DISPLAY_XVFB_PID
     OPENBOX_PID=$DISPLAY_WM_PID
@@ -271,8 +315,14 @@ start_quillet() {
     if win32_build; then
         program=(env WINEPREFIX="$WINE_PREFIX" WINEDEBUG=-all wine "$QUILLET")
     fi
+    # On Wayland as a session starts it: the session type and the socket,
+    # no platform chosen for it.
+    local session=(DISPLAY="${DISPLAY:-}")
+    if wayland_session; then
+        session=(XDG_SESSION_TYPE=wayland WAYLAND_DISPLAY="$SWAY_SOCKET")
+    fi
     (cd "$WORK_DIR" && exec env -i PATH="$PATH" HOME="$HOME" LANG=C.UTF-8 \
-        DISPLAY="$DISPLAY" XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" "${program[@]}") \
+        "${session[@]}" XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" "${program[@]}") \
         >>"$E2E_ROOT/quillet.out" 2>>"$E2E_ROOT/quillet.err" &
     QUILLET_PID=$!
 }
@@ -308,6 +358,10 @@ window_type() {
 # type (NORMAL or DIALOG).
 find_window() {
     local title=$1 type=$2
+    if wayland_session; then
+        sway_find_window "$title" "$type"
+        return
+    fi
     local window
     for window in $(x xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null); do
         if [[ $(window_type "$window") == "$type" ]]; then
@@ -349,10 +403,18 @@ wait_main_window() {
 }
 
 window_size() {
+    if wayland_session; then
+        echo "$(sway_field "$1" width) $(sway_field "$1" height)"
+        return
+    fi
     x xwininfo -id "$1" | awk '/^ +Width:/ { w = $2 } /^ +Height:/ { h = $2 } END { print w, h }'
 }
 
 window_position() {
+    if wayland_session; then
+        echo "$(sway_field "$1" left) $(sway_field "$1" top)"
+        return
+    fi
     x xwininfo -id "$1" |
         awk '/Absolute upper-left X:/ { px = $4 } /Absolute upper-left Y:/ { py = $4 } END { print px, py }'
 }
@@ -374,6 +436,10 @@ window_has_state() {
 }
 
 is_active() {
+    if wayland_session; then
+        [[ $(sway_field "$1" focused) == 1 ]]
+        return
+    fi
     [[ $(x xdotool getactivewindow 2>/dev/null) == "$1" ]]
 }
 
@@ -387,7 +453,11 @@ ask_active() {
         sleep 0.3
         is_active "$1" && return 0
     fi
-    x xdotool windowactivate "$1" >/dev/null 2>&1 || true
+    if wayland_session; then
+        x swaymsg "[con_id=$1] focus" >/dev/null 2>&1 || true
+    else
+        x xdotool windowactivate "$1" >/dev/null 2>&1 || true
+    fi
     return 1
 }
 
@@ -406,10 +476,27 @@ activate() {
 
 # Keys go through XTEST to whatever window has the focus.
 keys() {
+    if wayland_session; then
+        wtype_keys "$@"
+        return
+    fi
     x xdotool key --delay 40 "$@"
 }
 
+# Keys with no delay between them, as fast as a person can press.
+quick_keys() {
+    if wayland_session; then
+        WTYPE_DELAY=1 wtype_keys "$@"
+        return
+    fi
+    x xdotool key --delay 0 "$@"
+}
+
 type_text() {
+    if wayland_session; then
+        x wtype -d 20 -- "$1"
+        return
+    fi
     x xdotool type --delay 20 "$1"
 }
 
@@ -417,18 +504,27 @@ type_text() {
 # start below the menu bar.
 pointer_to() {
     (($# == 2)) || fail "no pointer point here: QUILLET_E2E_POINTS names none"
+    if wayland_session; then
+        local left top
+        read -r left top < <(window_position "$MAIN_WINDOW")
+        # By way of a point beside it, as a hand moves: a pointer that
+        # arrives at once brings an entering and no move.
+        local px=$((left + $1)) py=$((top + $2 + MENU_BAR_HEIGHT))
+        virtual_pointer move $((px - 1)) "$py" move "$px" "$py"
+        return
+    fi
     x xdotool mousemove --window "$MAIN_WINDOW" "$1" $(($2 + MENU_BAR_HEIGHT))
 }
 
 click_at() {
     pointer_to "$1" "$2"
-    x xdotool click 1
+    click_button 1
 }
 
 # --- the clipboard -----------------------------------------------------------
 
 clipboard_is() {
-    CLIPBOARD=$(x xclip -o -selection clipboard 2>/dev/null) || CLIPBOARD=""
+    CLIPBOARD=$(read_selection clipboard) || CLIPBOARD=""
     [[ $CLIPBOARD == "$1" ]]
 }
 
@@ -441,7 +537,7 @@ clipboard_is_not() {
 # sentinel put there first tells a copy that has arrived from a stale one.
 copy_with() {
     local sentinel="quillet-e2e-sentinel-$RANDOM$RANDOM"
-    printf '%s' "$sentinel" | x xclip -selection clipboard -i >/dev/null 2>&1
+    printf '%s' "$sentinel" | set_selection clipboard >/dev/null 2>&1
     wait_for "the sentinel on the clipboard" clipboard_is "$sentinel"
     keys "$@"
     wait_for "a copy on the clipboard" clipboard_is_not "$sentinel"
@@ -480,6 +576,9 @@ expect_focused_text() {
 # modal on X; there the box must stand above every other window instead.
 expect_error_box() {
     wait_for "the error box" found_error_box
+    # Qt tells a Wayland compositor nothing of a box's modality; the unit
+    # tests check it.
+    wayland_session && return 0
     if win32_build; then
         stacked_above_the_others "$FOUND_WINDOW" || fail "the error box is not above every window"
     else

@@ -372,7 +372,11 @@ case_help_window() {
     local help=$FOUND_WINDOW
     local position
     position=$(window_position "$help")
-    window_has_state "$help" _NET_WM_STATE_ABOVE || fail "the Help window does not stay on top"
+    if wayland_session; then
+        log "on top: on Wayland as the main window's child (e2e.kwin.owned_windows)"
+    else
+        window_has_state "$help" _NET_WM_STATE_ABOVE || fail "the Help window does not stay on top"
+    fi
 
     # A key that does nothing can only be checked by waiting a little.
     activate "$help"
@@ -383,7 +387,9 @@ case_help_window() {
     keys Return
     wait_for "Enter to hide the Help window" help_hidden
     show_help_by_button
-    wait_for "the Help window to reappear at $position" help_at "$FOUND_WINDOW" "$position"
+    # A Wayland compositor places windows itself; sway centres each showing.
+    wayland_session ||
+        wait_for "the Help window to reappear at $position" help_at "$FOUND_WINDOW" "$position"
 
     activate "$FOUND_WINDOW"
     keys space
@@ -402,6 +408,8 @@ case_help_window() {
 }
 
 case_no_display() {
+    skip_on_wayland "the case starts the program with no display at all, the same on any" \
+        "session; e2e.no_display runs it"
     skip_on_win32 "Wine, not the program, meets the missing display: it runs the program" \
         "without one, on its null driver, and never ends; Windows always has a desktop"
     local status=0
@@ -440,10 +448,7 @@ case_session_ends() {
     activate "$MAIN_WINDOW"
     type_text typed
     expect_focused_text mailtyped "Service1 before the display goes"
-    stop_child "$OPENBOX_PID"
-    OPENBOX_PID=""
-    stop_child "$XVFB_PID"
-    XVFB_PID=""
+    stop_display
     expect_exit_code 0
     expect_same_file "$file" "$before" "losing the display saved the edits"
 }
@@ -458,6 +463,8 @@ case_session_ends() {
 . "$here/cases_menu.sh"
 # shellcheck source=cases_clipboard.sh
 . "$here/cases_clipboard.sh"
+# shellcheck source=cases_wayland.sh
+. "$here/cases_wayland.sh"
 
 # --- dispatch ----------------------------------------------------------------
 

@@ -19,7 +19,7 @@
 
 namespace {
 
-enum class Input { Typed, Backspace, Pasted, ShiftInsert, Dropped, Committed };
+enum class Input { Typed, Backspace, Pasted, ShiftInsert, MenuPasted, Dropped, Committed };
 
 // One way of putting `text` into Password1, which holds `loaded` from the
 // file, with the cursor at `cursor` (-1: the end).
@@ -79,6 +79,29 @@ TEST_P(KeptTextTest, FieldKeepsOnlyWhatTheFileKeeps) {
         QApplication::clipboard()->setText(text);
         QTest::keyClick(field, Qt::Key_Insert, Qt::ShiftModifier);
         break;
+    case Input::MenuPasted: {
+        QApplication::clipboard()->setText(text);
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                    field->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(field, &menuEvent);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        QAction* paste = nullptr;
+        for (QAction* action : menu->actions()) {
+            if (action->text().startsWith(QLineEdit::tr("&Paste"))) {
+                paste = action;
+            }
+        }
+        ASSERT_NE(paste, nullptr);
+        ASSERT_TRUE(paste->isEnabled());
+        // Chosen by its access letter: the menu closes, then it pastes.
+        QTest::keyClick(menu, Qt::Key_P);
+        // The paste itself, without the offscreen platform's own activation
+        // of the tip, which takes a tip away at once.
+        QCoreApplication::sendPostedEvents();
+        ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
+        break;
+    }
     case Input::Dropped: {
         QMimeData data;
         data.setText(text);
@@ -140,6 +163,9 @@ INSTANTIATE_TEST_SUITE_P(
                  u"b",
                  u"", "", true},
         EditCase{"PastedSeparator", Input::Pasted, u"", -1, u"p@ss|~|word", u"", "", true},
+        EditCase{"MenuPastedPlain", Input::MenuPasted, u"k", -1, u"é€ÿŒ", u"ké€ÿŒ",
+                 "k\xE9\x80\xFF\x8C", false},
+        EditCase{"MenuPastedCyrillic", Input::MenuPasted, u"k", -1, u"aПb", u"k", "k", true},
         EditCase{"ShiftInsertPolish", Input::ShiftInsert, u"", -1, u"ł", u"", "", true},
         EditCase{"DroppedPlain", Input::Dropped, u"ab", -1, u"cd", u"abcd", "abcd", false},
         EditCase{"DroppedCyrillic", Input::Dropped, u"ab", -1, u"Пароль", u"ab", "ab", true},
@@ -222,6 +248,7 @@ TEST_F(KeptTextPasteTest, MenuPasteAndCutPasteAreRefusedWhole) {
                 }
             }
             menu->close();
+            QApplication::processEvents();
         } else {
             QTest::keySequence(field, QKeySequence::Paste);
         }

@@ -97,6 +97,7 @@ TEST_F(LongTextTest, PasteThatDoesNotFitIsCutAsQtCutsIt) {
                 ASSERT_NE(paste, nullptr);
                 paste->trigger();
                 menu->close();
+                QApplication::processEvents();
             } else if (c.byMenu) {
                 edit->paste();
             } else {

@@ -12,6 +12,7 @@
 #include <QFontInfo>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -126,8 +127,11 @@ TEST_F(StartUpTest, TheDesktopsFontReachesTheMenusAndTheErrorBoxAlsoAfterAChange
     auto* menu = qt::Password->findChild<QMenu*>(QStringLiteral("File1"));
     ASSERT_NE(menu, nullptr);
 
+    QMenuBar* bar = qt::Password->menuBar();
+
     EXPECT_EQ(QApplication::font(), desktop);
     EXPECT_EQ(menu->font(), desktop);
+    EXPECT_EQ(bar->font(), desktop);
     EXPECT_EQ(boxFont(), desktop);
     expectDesignFont();
 
@@ -137,6 +141,8 @@ TEST_F(StartUpTest, TheDesktopsFontReachesTheMenusAndTheErrorBoxAlsoAfterAChange
     QApplication::setFont(changed);
     QApplication::processEvents();
     EXPECT_EQ(menu->font(), changed);
+    EXPECT_EQ(bar->font(), changed);
+    EXPECT_TRUE(QFontInfo(bar->font()).italic());
     EXPECT_EQ(boxFont(), changed);
     expectDesignFont();
     QApplication::setFont(desktop);
