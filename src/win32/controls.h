@@ -8,7 +8,8 @@
 // Texts are ANSI bytes, as the A functions take them.
 namespace win32 {
 
-// "MS Sans Serif" 8 pt (character height 11 pixels at 96 DPI), its
+// "MS Sans Serif" 8 pt (character height 11 pixels at 96 DPI) in the face
+// that keeps the design's widths on this system (design_face.h), its
 // underlined form, and "Arial" 12 pt bold (16 pixels), at `dpi`. Made once
 // for each DPI, kept for the whole run.
 HFONT DesignFont(int dpi = 96);
