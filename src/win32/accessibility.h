@@ -19,6 +19,11 @@ namespace win32 {
 // oleacc is loaded only when a reader first asks.
 void SpeakAsDescribed(HWND control, const forms::Control& described);
 
+// Answers a reader's WM_GETOBJECT for the client of the top-level `window`
+// with the system's own object for it, listing the controls on it as its
+// children; false where the reader is to get the system's answer.
+bool AnswerReaderForWindow(HWND window, WPARAM wParam, LPARAM lParam, LRESULT* answer);
+
 // The annotation service to use instead of the system's (a test's, kept by
 // the caller); nullptr for the system's. The next request of a reader
 // decides again.

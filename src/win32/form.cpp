@@ -1,6 +1,7 @@
 #include "win32/form.h"
 
 #include "forms/guard.h"
+#include "win32/accessibility.h"
 #include "win32/controls.h"
 #include "win32/copied_password.h"
 #include "win32/dpi.h"
@@ -263,6 +264,13 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETFOCUS:
         RestoreFocus();
         return 0;
+    case WM_GETOBJECT: {
+        LRESULT answer = 0;
+        if (AnswerReaderForWindow(hwnd_, wParam, lParam, &answer)) {
+            return answer;
+        }
+        return DefWindowProcA(hwnd_, message, wParam, lParam);
+    }
     default:
         return DefWindowProcA(hwnd_, message, wParam, lParam);
     }

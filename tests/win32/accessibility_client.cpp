@@ -41,17 +41,13 @@ struct Read {
     std::string name;
     std::string description;
     long role = 0;
+    long state = 0;
     std::string value;
 };
 
-Read ReadAccessible(HWND window, LONG object = OBJID_CLIENT) {
+Read ReadObject(IAccessible* accessible) {
     Read read;
-    IAccessible* accessible = nullptr;
-    read.found = AccessibleObjectFromWindow(window, static_cast<DWORD>(object), IID_IAccessible,
-                                            reinterpret_cast<void**>(&accessible));
-    if (FAILED(read.found) || accessible == nullptr) {
-        return read;
-    }
+    read.found = S_OK;
     VARIANT self;
     VariantInit(&self);
     self.vt = VT_I4;
@@ -74,8 +70,53 @@ Read ReadAccessible(HWND window, LONG object = OBJID_CLIENT) {
         read.role = role.lVal;
     }
     VariantClear(&role);
+    VARIANT state;
+    VariantInit(&state);
+    if (accessible->get_accState(self, &state) == S_OK && state.vt == VT_I4) {
+        read.state = state.lVal;
+    }
+    VariantClear(&state);
+    return read;
+}
+
+Read ReadAccessible(HWND window, LONG object = OBJID_CLIENT) {
+    IAccessible* accessible = nullptr;
+    const HRESULT found = AccessibleObjectFromWindow(
+        window, static_cast<DWORD>(object), IID_IAccessible, reinterpret_cast<void**>(&accessible));
+    if (FAILED(found) || accessible == nullptr) {
+        Read read;
+        read.found = FAILED(found) ? found : E_FAIL;
+        return read;
+    }
+    Read read = ReadObject(accessible);
     accessible->Release();
     return read;
+}
+
+// What a reader that walks the tree hears below `accessible`, depth first,
+// as AccessibleChildren gives each level.
+void Walk(IAccessible* accessible, std::vector<Read>& heard, int depth = 0) {
+    long count = 0;
+    if (depth > 3 || FAILED(accessible->get_accChildCount(&count)) || count <= 0) {
+        return;
+    }
+    std::vector<VARIANT> children(static_cast<size_t>(count));
+    long got = 0;
+    if (FAILED(AccessibleChildren(accessible, 0, count, children.data(), &got))) {
+        return;
+    }
+    for (long i = 0; i < got; ++i) {
+        VARIANT& child = children[static_cast<size_t>(i)];
+        IAccessible* object = nullptr;
+        if (child.vt == VT_DISPATCH && child.pdispVal != nullptr &&
+            SUCCEEDED(child.pdispVal->QueryInterface(IID_IAccessible,
+                                                     reinterpret_cast<void**>(&object)))) {
+            heard.push_back(ReadObject(object));
+            Walk(object, heard, depth + 1);
+            object->Release();
+        }
+        VariantClear(&child);
+    }
 }
 
 template <typename Done> bool WaitUntil(Done done, DWORD milliseconds = 20000) {
@@ -306,5 +347,121 @@ TEST(ScreenReader, MaskedPasswordIsReadAsShown) {
     ASSERT_TRUE(WaitUntil([&] { return WindowText(field) == "secret"; }, 5000));
     EXPECT_EQ(ReadAccessible(field).value, "secret");
 }
+
+// A reader that walks each window's tree, rather than following the focus,
+// hears every control, in tab order, as the focus would read it.
+class WalkedByAScreenReader : public ::testing::TestWithParam<const forms::Form*> {};
+
+TEST_P(WalkedByAScreenReader, HearsEveryControl) {
+    const forms::Form& form = *GetParam();
+    IAccessible* window = nullptr;
+    ASSERT_EQ(AccessibleObjectFromWindow(RunningQuillet::Window(form),
+                                         static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                                         reinterpret_cast<void**>(&window)),
+              S_OK);
+    std::vector<Read> heard;
+    Walk(window, heard);
+    window->Release();
+    ASSERT_EQ(heard.size(), form.controls.size());
+    for (size_t i = 0; i < heard.size(); ++i) {
+        const forms::Control& want = form.controls[i];
+        SCOPED_TRACE(want.name);
+        EXPECT_EQ(heard[i].name, LinuxName(want));
+        EXPECT_EQ(heard[i].role, LinuxRole(want.kind));
+        EXPECT_EQ(heard[i].description, want.accessibleDescription);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Quillet, WalkedByAScreenReader,
+                         ::testing::Values(&forms::MainForm(), &forms::HelpForm()),
+                         [](const ::testing::TestParamInfo<const forms::Form*>& form) {
+                             return form.param->className;
+                         });
+
+std::vector<Row> CheckBoxRows() {
+    std::vector<Row> rows;
+    for (const Row& row : Rows()) {
+        if (row.control->kind == forms::Kind::CheckBox) {
+            rows.push_back(row);
+        }
+    }
+    return rows;
+}
+
+// A ticked box is heard ticked, and unticked again when it is cleared:
+// ticked as a user ticks it, so that Mask Passwords really masks.
+class TickedByAUser : public ::testing::TestWithParam<Row> {};
+
+TEST_P(TickedByAUser, IsHeardTicked) {
+    HWND box = RunningQuillet::Control(*GetParam().form, GetParam().control->name);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(ReadAccessible(box).state & STATE_SYSTEM_CHECKED, 0);
+    SendMessageA(box, BM_CLICK, 0, 0);
+    ASSERT_EQ(SendMessageA(box, BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_NE(ReadAccessible(box).state & STATE_SYSTEM_CHECKED, 0);
+    SendMessageA(box, BM_CLICK, 0, 0);
+    ASSERT_EQ(SendMessageA(box, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    EXPECT_EQ(ReadAccessible(box).state & STATE_SYSTEM_CHECKED, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Quillet, TickedByAUser, ::testing::ValuesIn(CheckBoxRows()),
+                         [](const ::testing::TestParamInfo<Row>& row) {
+                             return row.param.control->name;
+                         });
+
+struct StateRow {
+    const char* name;
+    const forms::Form* form;
+    const char* control;
+    long has;
+    long hasNot;
+};
+
+const StateRow kStateRows[] = {
+    {"FieldCanTakeTheFocus", &forms::MainForm(), "Service1", STATE_SYSTEM_FOCUSABLE,
+     STATE_SYSTEM_PROTECTED | STATE_SYSTEM_UNAVAILABLE},
+    {"BoxCanTakeIt", &forms::MainForm(), "Homebox4", STATE_SYSTEM_FOCUSABLE,
+     STATE_SYSTEM_UNAVAILABLE},
+    {"PasswordFieldIsProtected", &forms::MainForm(), "Password3",
+     STATE_SYSTEM_PROTECTED | STATE_SYSTEM_FOCUSABLE, STATE_SYSTEM_UNAVAILABLE},
+    {"LabelTakesNoFocus", &forms::MainForm(), "Label2", 0,
+     STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_FOCUSED | STATE_SYSTEM_PROTECTED},
+    {"ButtonCanTakeIt", &forms::MainForm(), "SaveandExit", STATE_SYSTEM_FOCUSABLE,
+     STATE_SYSTEM_UNAVAILABLE},
+    {"HelpOkCanTakeIt", &forms::HelpForm(), "Button1", STATE_SYSTEM_FOCUSABLE,
+     STATE_SYSTEM_UNAVAILABLE},
+};
+
+class StateHeard : public ::testing::TestWithParam<StateRow> {};
+
+TEST_P(StateHeard, AsTheControlHasIt) {
+    HWND control = RunningQuillet::Control(*GetParam().form, GetParam().control);
+    ASSERT_NE(control, nullptr);
+    const long state = ReadAccessible(control).state;
+    EXPECT_EQ(state & GetParam().has, GetParam().has) << std::hex << state;
+    EXPECT_EQ(state & GetParam().hasNot, 0) << std::hex << state;
+}
+
+// The control that has the keyboard focus, and it alone, is heard focused.
+TEST(ScreenReader, HearsWhereTheFocusIs) {
+    HWND main = RunningQuillet::Window(forms::MainForm());
+    GUITHREADINFO gui{};
+    gui.cbSize = sizeof gui;
+    ASSERT_TRUE(GetGUIThreadInfo(GetWindowThreadProcessId(main, nullptr), &gui));
+    ASSERT_NE(gui.hwndFocus, nullptr);
+    int focused = 0;
+    for (const Row& row : Rows()) {
+        HWND control = RunningQuillet::Control(*row.form, row.control->name);
+        const bool heard = (ReadAccessible(control).state & STATE_SYSTEM_FOCUSED) != 0;
+        EXPECT_EQ(heard, control == gui.hwndFocus) << row.control->name;
+        focused += heard ? 1 : 0;
+    }
+    EXPECT_EQ(focused, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Quillet, StateHeard, ::testing::ValuesIn(kStateRows),
+                         [](const ::testing::TestParamInfo<StateRow>& row) {
+                             return std::string(row.param.name);
+                         });
 
 } // namespace
