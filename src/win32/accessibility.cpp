@@ -10,13 +10,12 @@ namespace win32 {
 namespace {
 
 struct Spoken {
-    WNDPROC original;
     const forms::Control* described;
     // The system's own object reads the names from the annotation service.
     bool annotated = false;
 };
 
-// The controls that speak as described, with the procedures they had.
+// The controls that speak as described.
 std::map<HWND, Spoken>& Controls() {
     static std::map<HWND, Spoken> controls;
     return controls;
@@ -67,30 +66,6 @@ bool AnswerWith(HWND window, WPARAM wParam, const forms::Control* described, LRE
     return !FAILED(static_cast<HRESULT>(*answer));
 }
 
-LRESULT CALLBACK SpeakingProcedure(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto& controls = Controls();
-    const auto found = controls.find(control);
-    if (found == controls.end()) {
-        return DefWindowProcW(control, message, wParam, lParam);
-    }
-    if (message == WM_GETOBJECT && !decided) {
-        Decide();
-    }
-    const Spoken spoken = found->second;
-    LRESULT answer = 0;
-    if (message == WM_GETOBJECT && !spoken.annotated && static_cast<LONG>(lParam) == OBJID_CLIENT &&
-        AnswerWith(control, wParam, spoken.described, &answer)) {
-        return answer;
-    }
-    if (message == WM_NCDESTROY) {
-        if (spoken.annotated) {
-            ClearAnnotations(control);
-        }
-        controls.erase(found);
-    }
-    return CallWindowProcW(spoken.original, control, message, wParam, lParam);
-}
-
 } // namespace
 
 void UseAnnotationService(IAccPropServices* services) {
@@ -105,12 +80,33 @@ void SpeakAsDescribed(HWND control, const forms::Control& described) {
     if (control == nullptr) {
         return;
     }
-    // Unicode, like the fields' own procedure: an ANSI link in the chain
-    // would pass what is typed on through the code page.
-    const auto original = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(control, GWLP_WNDPROC));
     // A control made after a reader came is annotated at once, if it can be.
-    Controls()[control] = Spoken{original, &described, decided && Annotate(control, described)};
-    SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SpeakingProcedure));
+    Controls()[control] = Spoken{&described, decided && Annotate(control, described)};
+}
+
+bool AnswerReaderForControl(HWND control, WPARAM wParam, LPARAM lParam, LRESULT* answer) {
+    auto& controls = Controls();
+    const auto found = controls.find(control);
+    if (found == controls.end()) {
+        return false;
+    }
+    if (!decided) {
+        Decide();
+    }
+    return !found->second.annotated && static_cast<LONG>(lParam) == OBJID_CLIENT &&
+           AnswerWith(control, wParam, found->second.described, answer);
+}
+
+void StopSpeaking(HWND control) {
+    auto& controls = Controls();
+    const auto found = controls.find(control);
+    if (found == controls.end()) {
+        return;
+    }
+    if (found->second.annotated) {
+        ClearAnnotations(control);
+    }
+    controls.erase(found);
 }
 
 bool AnswerReaderForWindow(HWND window, WPARAM wParam, LPARAM lParam, LRESULT* answer) {

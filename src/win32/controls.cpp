@@ -1,5 +1,6 @@
 #include "win32/controls.h"
 
+#include "win32/control_procedure.h"
 #include "win32/design_face.h"
 #include "win32/dpi.h"
 
@@ -19,7 +20,6 @@ struct Kept {
     HWND control = nullptr;
     const std::string* name = nullptr;
     bool keepsCopiesPrivate = false;
-    WNDPROC original = nullptr;
 };
 
 std::vector<Kept>& KeptList() {
@@ -82,10 +82,12 @@ HINSTANCE Instance() {
 
 HWND AddChild(HWND parent, const char* className, const char* name, const char* text, DWORD style,
               DWORD exStyle, int id, RECT place, HFONT font) {
+    RegisterControlClasses();
     HWND control =
         CreateWindowExA(exStyle, className, text, WS_CHILD | WS_VISIBLE | style, place.left,
                         place.top, place.right - place.left, place.bottom - place.top, parent,
                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), Instance(), nullptr);
+    UseControlProcedure(control);
     // A picture shows no text: no font.
     if (font != nullptr) {
         SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
@@ -161,15 +163,6 @@ std::string ControlName(HWND control) {
 void ForgetControl(HWND control) {
     auto& list = KeptList();
     std::erase_if(list, [control](const Kept& kept) { return kept.control == control; });
-}
-
-void SetOriginalProcedure(HWND control, WNDPROC procedure) {
-    Keep(control).original = procedure;
-}
-
-WNDPROC OriginalProcedure(HWND control) {
-    const Kept* kept = Find(control);
-    return kept != nullptr ? kept->original : nullptr;
 }
 
 HWND FindControl(HWND window, const std::string& name) {

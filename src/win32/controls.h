@@ -30,9 +30,6 @@ void SetControlName(HWND control, const std::string& name);
 // Drops what was kept about a control that is destroyed, so that a later
 // window given the same handle starts with nothing.
 void ForgetControl(HWND control);
-// The procedure a subclassed control had before; nullptr for none.
-void SetOriginalProcedure(HWND control, WNDPROC procedure);
-WNDPROC OriginalProcedure(HWND control);
 
 // Each control at `place` in its parent's client area, in `font`.
 // A label takes the pointer moves over it itself, as a graphic control of
@@ -51,8 +48,8 @@ HWND AddButton(HWND parent, const char* name, const char* caption, int id, RECT 
 // Marks what `owner` has just put on the clipboard as private, which
 // clipboard history and monitoring programs keep to themselves.
 void MarkClipboardPrivate(HWND owner);
-// What `field` copies or cuts from now on is marked so; the field must be
-// subclassed by the form (Form::FieldProcedure asks KeepsCopiesPrivate).
+// What `field` copies or cuts from now on is marked so (its procedure,
+// control_procedure.h, asks KeepsCopiesPrivate).
 void KeepCopiesPrivate(HWND field);
 bool KeepsCopiesPrivate(HWND field);
 

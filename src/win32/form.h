@@ -38,6 +38,10 @@ public:
     // The DPI that the window is laid out for: 96 as designed, or the
     // screen's.
     int Dpi() const { return dpi_; }
+    // A control's procedure hands on each pointer move over it: the form it
+    // is on runs the handlers bound to it (none for a label or a picture,
+    // whose moves never reach the form's background).
+    static void PointerMovedOver(HWND control);
 
 protected:
     // Makes the window of `form`, hidden and owned by `owner`, with its
@@ -63,8 +67,6 @@ protected:
 
 private:
     static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    static LRESULT CALLBACK FieldProcedure(HWND field, UINT message, WPARAM wParam, LPARAM lParam);
-    static void Subclass(HWND field);
     void BindEvent(const std::string& target, forms::Event event, std::function<void()> handler);
     void RestoreFocus();
     void CentreOnScreen();
