@@ -114,8 +114,9 @@ bool Form::Create(const forms::Form& form, HWND owner) {
         dpi_ = own;
         frame = FrameSize(Scaled(form.clientWidth, dpi_), Scaled(form.clientHeight, dpi_), style,
                           menu != nullptr, exStyle, dpi_);
-        SetWindowPos(hwnd_, nullptr, 0, 0, frame.cx, frame.cy,
-                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        const POINT recentred = Centred(frame);
+        SetWindowPos(hwnd_, nullptr, recentred.x, recentred.y, frame.cx, frame.cy,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
     }
     SetControlName(hwnd_, form.name);
     controls_ = BuildControls(hwnd_, form, dpi_);
@@ -258,25 +259,18 @@ bool Form::IsShown() const {
     return IsWindowVisible(hwnd_) != FALSE;
 }
 
-void Form::CentreOnScreen() {
-    RECT frame{};
-    GetWindowRect(hwnd_, &frame);
-    const POINT centred = Centred(SIZE{frame.right - frame.left, frame.bottom - frame.top});
-    if (centred.x != frame.left || centred.y != frame.top) {
-        SetWindowPos(hwnd_, nullptr, centred.x, centred.y, 0, 0,
-                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-}
-
 void Form::ShowAndActivate() {
-    if (!shownBefore_) {
-        shownBefore_ = true;
-        CentreOnScreen();
+    // The first showing needs no move: the window was made centred, each a
+    // round trip to the wineserver under Wine (and showing a hidden window
+    // brings it to the front and activates it).
+    if (!IsShown()) {
+        ShowWindow(hwnd_, IsIconic(hwnd_) ? SW_RESTORE : SW_SHOW);
+        SetForegroundWindow(hwnd_);
+        return;
     }
     if (IsIconic(hwnd_)) {
         ShowWindow(hwnd_, SW_RESTORE);
     }
-    ShowWindow(hwnd_, SW_SHOW);
     BringWindowToTop(hwnd_);
     SetForegroundWindow(hwnd_);
     SetActiveWindow(hwnd_);

@@ -28,8 +28,9 @@ public:
 
     HWND Handle() const { return hwnd_; }
     bool IsShown() const;
-    // Shows the form (centred on the screen the first time), restores it
-    // from minimised, brings it to the front and activates it.
+    // Shows the form (where it was made, centred on the screen, the first
+    // time), restores it from minimised, brings it to the front and
+    // activates it.
     void ShowAndActivate();
     void Hide();
     // The command identifier of a control or menu item by its designed
@@ -69,7 +70,6 @@ private:
     static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     void BindEvent(const std::string& target, forms::Event event, std::function<void()> handler);
     void RestoreFocus();
-    void CentreOnScreen();
     void ClickFocusedButton();
 
     HWND hwnd_ = nullptr;
@@ -77,7 +77,6 @@ private:
     std::vector<HWND> controls_;
     std::multimap<std::pair<int, forms::Event>, std::function<void()>> handlers_;
     HWND lastFocus_ = nullptr;
-    bool shownBefore_ = false;
     int dpi_ = 96;
 };
 
