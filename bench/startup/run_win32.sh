@@ -145,7 +145,7 @@ END {
     row("executable, stripped (bytes)", 9, "%d")
     print ""
     ok = 1
-    uncounted = 0
+    uncounted = !counting
     for (c = 4; c <= 7; c++) {
         if (v["controls", c] <= 0 || v["quillet", c] < 0) {
             uncounted = 1
@@ -153,15 +153,15 @@ END {
             ok = 0
         }
     }
-    if (!counting || uncounted) {
-        print "not counted: system calls need tracefs and perf events on the raw_syscalls tracepoint; no goal judged on them"
+    if (uncounted) {
+        # Half a measurement judges nothing: the CPU alone is told, not judged.
+        print "not counted: system calls need tracefs and perf events on the raw_syscalls tracepoint; goal not judged" \
+            (ok ? "" : " (CPU over 1.03x the same-controls floor)")
+        exit 2
     }
     if (!ok) {
         print "goal missed: over 1.03x the same-controls floor in CPU or system calls"
         exit 1
-    }
-    if (!counting || uncounted) {
-        exit 2
     }
     print "goal met: within 1.03x the same-controls floor in CPU and system calls"
 }' "$work/medians"
