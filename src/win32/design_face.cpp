@@ -9,8 +9,10 @@
 namespace win32 {
 namespace {
 
-// A face is taken at once when its texts fill this much of their widths.
-constexpr double kCloseEnough = 0.97;
+// A face is taken at once when its texts fill this much of their widths:
+// each further face tried is a font file loaded at start-up (under Wine
+// about a tenth of the start's CPU for the two faces Linux has).
+constexpr double kCloseEnough = 0.85;
 // Narrower than this and a face reads as squeezed; the next face may do
 // better.
 constexpr double kNarrowest = 0.7;
