@@ -172,21 +172,29 @@ if ! (cd "$work/bin" && timeout 300 "${run_as[@]}" "${window_env[@]}" \
     failed=1
 fi
 "${run_as[@]}" "${window_env[@]}" wineserver -k >/dev/null 2>&1 || true
-# Again on a screen of 144 DPI (the prefix's LogPixels, which Wine takes for
-# the screen's): the windows' layout at 1.5 times, and a move back to 96.
-"${run_as[@]}" cp -a "$work/e2e-prefix" "$work/window-prefix-144"
-window_env_144=(env -u DISPLAY -u WAYLAND_DISPLAY HOME="$work/home"
-                WINEPREFIX="$work/window-prefix-144" WINEDEBUG=-all QUILLET_TEST_DPI=144)
-"${run_as[@]}" "${window_env_144[@]}" wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels \
-    /t REG_DWORD /d 144 /f >/dev/null 2>&1
-"${run_as[@]}" "${window_env_144[@]}" wineserver -w
-echo "== win32_tests.exe under Wine on Xvfb at 144 DPI"
-if ! (cd "$work/bin" && timeout 600 "${run_as[@]}" "${window_env_144[@]}" \
-    bash "$work/e2e/on_display.sh" "$work/bin/win32_tests.exe" --gtest_brief=1 \
-    --gtest_filter='Forms/WindowMatchesDescription.*:ScaledToTheScreen.*:DpiChangeTest.*'); then
-    failed=1
-fi
-"${run_as[@]}" "${window_env_144[@]}" wineserver -k >/dev/null 2>&1 || true
+# Again on screens of other DPIs (the prefix's LogPixels, which Wine takes
+# for the screen's): the windows' layout scaled, with every caption whole in
+# its control; at 144 also the client areas and a move back to 96. The
+# screen is too small for the windows' frames at 192, not for their controls.
+at_dpi() {
+    local dpi=$1 filter=$2 prefix_dpi="$work/window-prefix-$1"
+    "${run_as[@]}" cp -a "$work/e2e-prefix" "$prefix_dpi"
+    local env_dpi=(env -u DISPLAY -u WAYLAND_DISPLAY HOME="$work/home" WINEPREFIX="$prefix_dpi"
+                   WINEDEBUG=-all QUILLET_TEST_DPI="$dpi")
+    "${run_as[@]}" "${env_dpi[@]}" wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels \
+        /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
+    "${run_as[@]}" "${env_dpi[@]}" wineserver -w
+    echo "== win32_tests.exe under Wine on Xvfb at $dpi DPI"
+    if ! (cd "$work/bin" && timeout 600 "${run_as[@]}" "${env_dpi[@]}" \
+        bash "$work/e2e/on_display.sh" "$work/bin/win32_tests.exe" --gtest_brief=1 \
+        --gtest_filter="$filter"); then
+        failed=1
+    fi
+    "${run_as[@]}" "${env_dpi[@]}" wineserver -k >/dev/null 2>&1 || true
+}
+at_dpi 120 'Forms/*'
+at_dpi 144 'Forms/*:ScaledToTheScreen.*:DpiChangeTest.*'
+at_dpi 192 'Forms/*'
 echo "== e2e.win32: quillet.exe under Wine on Xvfb with openbox"
 run_case() {
     local case=$1 status=0

@@ -12,9 +12,11 @@
 # everything drawn (the program then falls quiet), and up to both the CPU
 # time and the system calls of the program with the Wine processes serving
 # it, as the kernel counts them; and the peak resident memory. Medians are
-# compared. Goal: quillet.exe within 1.05 times the same-controls floor in
-# CPU time and system calls, to the map and to everything drawn. Exits 1
-# when a goal is missed.
+# compared. Goal: quillet.exe within 1.03 times the same-controls floor in
+# CPU time and system calls, to the map and to everything drawn. The table
+# is Markdown, with the rounds and the machine's load, to be pasted as it
+# stands; a figure that was not taken reads "n/a". Exits 1 when a goal is
+# missed, 2 when the system calls cannot be counted (no tracefs).
 # Usage: bash bench/startup/run_win32.sh [--no-wm] [ROUNDS]   (default 31)
 set -euo pipefail
 with_wm=1
@@ -28,6 +30,15 @@ top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 ensure_i386_architecture
 ensure_packages "${BUILD_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}" xvfb openbox
 rounds=${1:-31}
+# The system calls are counted on the kernel's raw_syscalls tracepoint,
+# whose number tracefs gives; without it there is no count to compare.
+counting=1
+if [ ! -r /sys/kernel/tracing/events/raw_syscalls/sys_enter/id ] &&
+    [ ! -r /sys/kernel/debug/tracing/events/raw_syscalls/sys_enter/id ]; then
+    counting=0
+    echo "cannot count system calls: no tracefs at /sys/kernel/tracing" \
+        "(as root: mount -t tracefs tracefs /sys/kernel/tracing); CPU and times only" >&2
+fi
 
 # The probe is a Linux program that watches the X display.
 probe_build="$top/build/bench"
@@ -81,6 +92,7 @@ for _ in 1 2 3; do
         "$probe" "$work/$program" wine "$work/bin/${exe[$program]}" >/dev/null
     done
 done
+load=$(cut -d' ' -f1-3 /proc/loadavg)
 for ((i = 0; i < rounds; i++)); do
     for program in "${programs[@]}"; do
         echo "$program $("$probe" "$work/$program" wine "$work/bin/${exe[$program]}")"
@@ -102,37 +114,54 @@ median() { # program column
         printf ' %s\n' "$(stat -c %s "$work/bin/${exe[$program]}")"
     done
 } >"$work/medians"
-awk -v n="$rounds" -v wm="$with_wm" '
+load_before=$load
+load=$(cut -d' ' -f1-3 /proc/loadavg)
+awk -v n="$rounds" -v wm="$with_wm" -v counting="$counting" -v cores="$(nproc)" \
+    -v load="$load_before / $load" '
 { for (c = 2; c <= 9; c++) v[$1, c] = $c }
+function figure(x, format) {
+    return x < 0 ? "n/a" : sprintf(format, x)
+}
 function row(label, c, format) {
-    printf "%-30s " format " " format " " format " %8s %8s\n", label, v["quillet", c],
-        v["controls", c], v["bare", c], ratio(c, "controls"), ratio(c, "bare")
+    printf "| %s | %s | %s | %s | %s | %s |\n", label, figure(v["quillet", c], format),
+        figure(v["controls", c], format), figure(v["bare", c], format), ratio(c, "controls"),
+        ratio(c, "bare")
 }
 function ratio(c, floor) {
     return (v[floor, c] > 0 && v["quillet", c] >= 0) ? sprintf("%.3f", v["quillet", c] / v[floor, c]) : "n/a"
 }
 END {
-    printf "median of %d rounds (quillet.exe, same-controls floor, bare window in turn) under Wine, %s\n",
-        n, wm ? "under openbox" : "without a window manager"
-    printf "%-30s %12s %12s %12s %8s %8s\n", "", "quillet.exe", "same ctrls", "bare", "/ctrls", "/bare"
-    row("exec to window mapped (ms)", 2, "%12.1f")
-    row("exec to all drawn (ms)", 3, "%12.1f")
-    row("CPU to mapped (ms)", 4, "%12.1f")
-    row("CPU to all drawn (ms)", 5, "%12.1f")
-    row("system calls to mapped", 6, "%12d")
-    row("system calls to all drawn", 7, "%12d")
-    row("peak resident memory (KiB)", 8, "%12d")
-    row("executable, stripped (bytes)", 9, "%12d")
+    printf "Median of %d rounds (quillet.exe, same-controls floor, bare window in turn) under Wine, %s; load average %s before / after, %d cores.\n\n",
+        n, wm ? "under openbox" : "without a window manager", load, cores
+    printf "| | quillet.exe | same controls | bare window | / same controls | / bare |\n"
+    printf "|---|---|---|---|---|---|\n"
+    row("exec to window mapped (ms)", 2, "%.1f")
+    row("exec to all drawn (ms)", 3, "%.1f")
+    row("CPU to mapped (ms)", 4, "%.1f")
+    row("CPU to all drawn (ms)", 5, "%.1f")
+    row("system calls to mapped", 6, "%d")
+    row("system calls to all drawn", 7, "%d")
+    row("peak resident memory (KiB)", 8, "%d")
+    row("executable, stripped (bytes)", 9, "%d")
+    print ""
     ok = 1
+    uncounted = !counting
     for (c = 4; c <= 7; c++) {
         if (v["controls", c] <= 0 || v["quillet", c] < 0) {
-            print "no count for column " c " (system calls need perf events on the raw_syscalls tracepoint)"
-            ok = 0
-        } else if (v["quillet", c] / v["controls", c] > 1.05) {
+            uncounted = 1
+        } else if (v["quillet", c] / v["controls", c] > 1.03) {
             ok = 0
         }
     }
-    print ok ? "goal met: within 1.05x the same-controls floor in CPU and system calls" \
-             : "goal missed: over 1.05x the same-controls floor in CPU or system calls"
-    exit ok ? 0 : 1
+    if (uncounted) {
+        # Half a measurement judges nothing: the CPU alone is told, not judged.
+        print "not counted: system calls need tracefs and perf events on the raw_syscalls tracepoint; goal not judged" \
+            (ok ? "" : " (CPU over 1.03x the same-controls floor)")
+        exit 2
+    }
+    if (!ok) {
+        print "goal missed: over 1.03x the same-controls floor in CPU or system calls"
+        exit 1
+    }
+    print "goal met: within 1.03x the same-controls floor in CPU and system calls"
 }' "$work/medians"

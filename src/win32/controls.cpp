@@ -1,5 +1,7 @@
 #include "win32/controls.h"
 
+#include "win32/control_procedure.h"
+#include "win32/design_face.h"
 #include "win32/dpi.h"
 
 #include <map>
@@ -19,7 +21,6 @@ struct Kept {
     const std::string* name = nullptr;
     bool keepsCopiesPrivate = false;
     bool hidesCharacterInTips = false;
-    WNDPROC original = nullptr;
 };
 
 std::vector<Kept>& KeptList() {
@@ -43,19 +44,35 @@ Kept& Keep(HWND control) {
     return KeptList().emplace_back(Kept{control});
 }
 
-HFONT MakeFont(int height, int weight, bool underline, const char* face) {
-    return CreateFontA(-height, 0, 0, 0, weight, FALSE, underline ? TRUE : FALSE, FALSE,
+HFONT MakeFont(int height, int width, int weight, bool underline, const char* face) {
+    return CreateFontA(-height, width, 0, 0, weight, FALSE, underline ? TRUE : FALSE, FALSE,
                        ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                        DEFAULT_PITCH | FF_SWISS, face);
 }
 
+// The design's face as this system has it at `dpi`, chosen once.
+const Face& DesignFaceAt(int dpi) {
+    static std::map<int, Face> faces;
+    auto found = faces.find(dpi);
+    if (found == faces.end()) {
+        found = faces
+                    .emplace(dpi, ChooseFace(CandidateFaces(), Scaled(11, dpi), FW_NORMAL, dpi,
+                                             DesignedLabelWidths()))
+                    .first;
+    }
+    return found->second;
+}
+
 // One font of each kind for each DPI the windows have met.
-HFONT FontAt(int dpi, int height, int weight, bool underline, const char* face) {
+HFONT FontAt(int dpi, int height, int weight, bool underline, const Face& face) {
     static std::map<std::tuple<int, int, int, bool>, HFONT> fonts;
     const std::tuple key{dpi, height, weight, underline};
     auto found = fonts.find(key);
     if (found == fonts.end()) {
-        found = fonts.emplace(key, MakeFont(Scaled(height, dpi), weight, underline, face)).first;
+        found = fonts
+                    .emplace(key, MakeFont(Scaled(height, dpi), face.width, weight, underline,
+                                           face.name.c_str()))
+                    .first;
     }
     return found->second;
 }
@@ -66,11 +83,16 @@ HINSTANCE Instance() {
 
 HWND AddChild(HWND parent, const char* className, const char* name, const char* text, DWORD style,
               DWORD exStyle, int id, RECT place, HFONT font) {
+    RegisterControlClasses();
     HWND control =
         CreateWindowExA(exStyle, className, text, WS_CHILD | WS_VISIBLE | style, place.left,
                         place.top, place.right - place.left, place.bottom - place.top, parent,
                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), Instance(), nullptr);
-    SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    UseControlProcedure(control);
+    // A picture shows no text: no font.
+    if (font != nullptr) {
+        SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    }
     SetControlName(control, name);
     return control;
 }
@@ -92,15 +114,17 @@ BOOL CALLBACK MatchName(HWND control, LPARAM context) {
 } // namespace
 
 HFONT DesignFont(int dpi) {
-    return FontAt(dpi, 11, FW_NORMAL, false, "MS Sans Serif");
+    return FontAt(dpi, 11, FW_NORMAL, false, DesignFaceAt(dpi));
 }
 
 HFONT UnderlinedFont(int dpi) {
-    return FontAt(dpi, 11, FW_NORMAL, true, "MS Sans Serif");
+    return FontAt(dpi, 11, FW_NORMAL, true, DesignFaceAt(dpi));
 }
 
 HFONT HeadingFont(int dpi) {
-    return FontAt(dpi, 16, FW_BOLD, false, "Arial");
+    // No label in this font has a designed width to measure it by.
+    static const Face arial{"Arial", 0};
+    return FontAt(dpi, 16, FW_BOLD, false, arial);
 }
 
 HICON MainIcon(int size) {
@@ -142,15 +166,6 @@ void ForgetControl(HWND control) {
     std::erase_if(list, [control](const Kept& kept) { return kept.control == control; });
 }
 
-void SetOriginalProcedure(HWND control, WNDPROC procedure) {
-    Keep(control).original = procedure;
-}
-
-WNDPROC OriginalProcedure(HWND control) {
-    const Kept* kept = Find(control);
-    return kept != nullptr ? kept->original : nullptr;
-}
-
 HWND FindControl(HWND window, const std::string& name) {
     Search search{&name, nullptr};
     EnumChildWindows(window, MatchName, reinterpret_cast<LPARAM>(&search));
@@ -165,8 +180,7 @@ HWND AddLabel(HWND parent, const char* name, const char* text, int id, RECT plac
 }
 
 HWND AddPicture(HWND parent, const char* name, int id, RECT place, int iconSize) {
-    HWND picture =
-        AddChild(parent, "STATIC", name, "", SS_ICON | SS_NOTIFY, 0, id, place, DesignFont());
+    HWND picture = AddChild(parent, "STATIC", name, "", SS_ICON | SS_NOTIFY, 0, id, place, nullptr);
     SetPicture(picture, place, iconSize);
     return picture;
 }

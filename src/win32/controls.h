@@ -8,7 +8,8 @@
 // Texts are ANSI bytes, as the A functions take them.
 namespace win32 {
 
-// "MS Sans Serif" 8 pt (character height 11 pixels at 96 DPI), its
+// "MS Sans Serif" 8 pt (character height 11 pixels at 96 DPI) in the face
+// that keeps the design's widths on this system (design_face.h), its
 // underlined form, and "Arial" 12 pt bold (16 pixels), at `dpi`. Made once
 // for each DPI, kept for the whole run.
 HFONT DesignFont(int dpi = 96);
@@ -29,9 +30,6 @@ void SetControlName(HWND control, const std::string& name);
 // Drops what was kept about a control that is destroyed, so that a later
 // window given the same handle starts with nothing.
 void ForgetControl(HWND control);
-// The procedure a subclassed control had before; nullptr for none.
-void SetOriginalProcedure(HWND control, WNDPROC procedure);
-WNDPROC OriginalProcedure(HWND control);
 
 // Each control at `place` in its parent's client area, in `font`.
 // A label takes the pointer moves over it itself, as a graphic control of
@@ -50,8 +48,8 @@ HWND AddButton(HWND parent, const char* name, const char* caption, int id, RECT 
 // Marks what `owner` has just put on the clipboard as private, which
 // clipboard history and monitoring programs keep to themselves.
 void MarkClipboardPrivate(HWND owner);
-// What `field` copies or cuts from now on is marked so; the field must be
-// subclassed by the form (Form::FieldProcedure asks KeepsCopiesPrivate).
+// What `field` copies or cuts from now on is marked so (its procedure,
+// control_procedure.h, asks KeepsCopiesPrivate).
 void KeepCopiesPrivate(HWND field);
 bool KeepsCopiesPrivate(HWND field);
 // The tip at a refused edit in `field` does not show the refused character.

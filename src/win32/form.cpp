@@ -1,11 +1,10 @@
 #include "win32/form.h"
 
 #include "forms/guard.h"
+#include "win32/accessibility.h"
 #include "win32/controls.h"
-#include "win32/copied_password.h"
 #include "win32/dpi.h"
 #include "win32/form_builder.h"
-#include "win32/kept_text.h"
 
 #include <algorithm>
 #include <cassert>
@@ -115,17 +114,12 @@ bool Form::Create(const forms::Form& form, HWND owner) {
         dpi_ = own;
         frame = FrameSize(Scaled(form.clientWidth, dpi_), Scaled(form.clientHeight, dpi_), style,
                           menu != nullptr, exStyle, dpi_);
-        SetWindowPos(hwnd_, nullptr, 0, 0, frame.cx, frame.cy,
-                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        const POINT recentred = Centred(frame);
+        SetWindowPos(hwnd_, nullptr, recentred.x, recentred.y, frame.cx, frame.cy,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
     }
     SetControlName(hwnd_, form.name);
     controls_ = BuildControls(hwnd_, form, dpi_);
-    // Every field takes from the user only what the record file keeps.
-    for (size_t i = 0; i < controls_.size(); ++i) {
-        if (form.controls[i].kind == forms::Kind::Edit) {
-            Subclass(controls_[i]);
-        }
-    }
     Forms().push_back(this);
     return true;
 }
@@ -145,51 +139,14 @@ LRESULT CALLBACK Form::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
     return form->HandleMessage(message, wParam, lParam);
 }
 
-LRESULT CALLBACK Form::FieldProcedure(HWND field, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* form = reinterpret_cast<Form*>(GetWindowLongPtrW(GetParent(field), GWLP_USERDATA));
-    if (message == WM_MOUSEMOVE && form != nullptr) {
-        form->Fire(GetDlgCtrlID(field), forms::Event::PointerMove);
+void Form::PointerMovedOver(HWND control) {
+    HWND parent = GetParent(control);
+    for (Form* form : Forms()) {
+        if (form->hwnd_ == parent) {
+            form->Fire(GetDlgCtrlID(control), forms::Event::PointerMove);
+            return;
+        }
     }
-    // A copy comes by WM_COPY, WM_CUT, Ctrl+Insert, Shift+Delete or the
-    // context menu, some of which the control handles without a message of
-    // its own: a copy is the clipboard changing while the field handles a
-    // message, to end up the field's. The pointer's and the painting's
-    // messages never copy, and under Wine each look at the clipboard is a
-    // round trip to its server, so they are let through unlooked at.
-    const bool mayCopy = message != WM_MOUSEMOVE && message != WM_NCHITTEST &&
-                         message != WM_SETCURSOR && message != WM_PAINT &&
-                         message != WM_ERASEBKGND && message != WM_GETTEXT &&
-                         message != WM_GETTEXTLENGTH;
-    const bool keepsPrivate = mayCopy && KeepsCopiesPrivate(field);
-    const DWORD clipboardBefore = keepsPrivate ? GetClipboardSequenceNumber() : 0;
-    // Each field keeps the procedure it had before.
-    const WNDPROC original = OriginalProcedure(field);
-    const LRESULT result = original != nullptr
-                               ? KeptTextProcedure(field, message, wParam, lParam, original)
-                               : DefWindowProcW(field, message, wParam, lParam);
-    if (keepsPrivate && GetClipboardSequenceNumber() != clipboardBefore &&
-        GetClipboardOwner() == field) {
-        MarkClipboardPrivate(field);
-        ForgetCopiedPasswordLater(field);
-    }
-    if (message == WM_KILLFOCUS) {
-        HideRefusalTip();
-    }
-    if (message == WM_NCDESTROY) {
-        ForgetControl(field);
-    }
-    return result;
-}
-
-void Form::Subclass(HWND field) {
-    if (OriginalProcedure(field) != nullptr) {
-        return;
-    }
-    // Kept before the swap: the swap itself may send the field a message.
-    // A Unicode procedure: the field then gets typed characters as they
-    // are, where an ANSI one gets the code page's best fit ("l" for "ł").
-    SetOriginalProcedure(field, reinterpret_cast<WNDPROC>(GetWindowLongPtrW(field, GWLP_WNDPROC)));
-    SetWindowLongPtrW(field, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Form::FieldProcedure));
 }
 
 int Form::ControlId(const std::string& name) const {
@@ -202,9 +159,6 @@ void Form::BindEvent(const std::string& target, forms::Event event, std::functio
     if (event == forms::Event::Create) {
         forms::RunGuarded(handler);
         return;
-    }
-    if (event == forms::Event::PointerMove && id != 0) {
-        Subclass(Control(id - kFirstControlId));
     }
     handlers_.emplace(std::pair{id, event}, std::move(handler));
 }
@@ -263,6 +217,13 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETFOCUS:
         RestoreFocus();
         return 0;
+    case WM_GETOBJECT: {
+        LRESULT answer = 0;
+        if (AnswerReaderForWindow(hwnd_, wParam, lParam, &answer)) {
+            return answer;
+        }
+        return DefWindowProcA(hwnd_, message, wParam, lParam);
+    }
     default:
         return DefWindowProcA(hwnd_, message, wParam, lParam);
     }
@@ -298,25 +259,18 @@ bool Form::IsShown() const {
     return IsWindowVisible(hwnd_) != FALSE;
 }
 
-void Form::CentreOnScreen() {
-    RECT frame{};
-    GetWindowRect(hwnd_, &frame);
-    const POINT centred = Centred(SIZE{frame.right - frame.left, frame.bottom - frame.top});
-    if (centred.x != frame.left || centred.y != frame.top) {
-        SetWindowPos(hwnd_, nullptr, centred.x, centred.y, 0, 0,
-                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-}
-
 void Form::ShowAndActivate() {
-    if (!shownBefore_) {
-        shownBefore_ = true;
-        CentreOnScreen();
+    // The first showing needs no move: the window was made centred, each a
+    // round trip to the wineserver under Wine (and showing a hidden window
+    // brings it to the front and activates it).
+    if (!IsShown()) {
+        ShowWindow(hwnd_, IsIconic(hwnd_) ? SW_RESTORE : SW_SHOW);
+        SetForegroundWindow(hwnd_);
+        return;
     }
     if (IsIconic(hwnd_)) {
         ShowWindow(hwnd_, SW_RESTORE);
     }
-    ShowWindow(hwnd_, SW_SHOW);
     BringWindowToTop(hwnd_);
     SetForegroundWindow(hwnd_);
     SetActiveWindow(hwnd_);

@@ -28,8 +28,9 @@ public:
 
     HWND Handle() const { return hwnd_; }
     bool IsShown() const;
-    // Shows the form (centred on the screen the first time), restores it
-    // from minimised, brings it to the front and activates it.
+    // Shows the form (where it was made, centred on the screen, the first
+    // time), restores it from minimised, brings it to the front and
+    // activates it.
     void ShowAndActivate();
     void Hide();
     // The command identifier of a control or menu item by its designed
@@ -38,6 +39,10 @@ public:
     // The DPI that the window is laid out for: 96 as designed, or the
     // screen's.
     int Dpi() const { return dpi_; }
+    // A control's procedure hands on each pointer move over it: the form it
+    // is on runs the handlers bound to it (none for a label or a picture,
+    // whose moves never reach the form's background).
+    static void PointerMovedOver(HWND control);
 
 protected:
     // Makes the window of `form`, hidden and owned by `owner`, with its
@@ -63,11 +68,8 @@ protected:
 
 private:
     static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    static LRESULT CALLBACK FieldProcedure(HWND field, UINT message, WPARAM wParam, LPARAM lParam);
-    static void Subclass(HWND field);
     void BindEvent(const std::string& target, forms::Event event, std::function<void()> handler);
     void RestoreFocus();
-    void CentreOnScreen();
     void ClickFocusedButton();
 
     HWND hwnd_ = nullptr;
@@ -75,7 +77,6 @@ private:
     std::vector<HWND> controls_;
     std::multimap<std::pair<int, forms::Event>, std::function<void()>> handlers_;
     HWND lastFocus_ = nullptr;
-    bool shownBefore_ = false;
     int dpi_ = 96;
 };
 

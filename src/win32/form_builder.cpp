@@ -11,7 +11,15 @@ constexpr const char* kPanelClass = "TPanel";
 
 // A white panel: its labels are drawn on white.
 LRESULT CALLBACK PanelProcedure(HWND panel, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_CTLCOLORSTATIC) {
+    if (message == WM_GETOBJECT) {
+        LRESULT answer = 0;
+        if (AnswerReaderForControl(panel, wParam, lParam, &answer)) {
+            return answer;
+        }
+    } else if (message == WM_NCDESTROY) {
+        StopSpeaking(panel);
+        ForgetControl(panel);
+    } else if (message == WM_CTLCOLORSTATIC) {
         auto* dc = reinterpret_cast<HDC>(wParam);
         SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
         SetBkColor(dc, RGB(255, 255, 255));

@@ -3,25 +3,13 @@
 #include "forms/texts.h"
 #include "store/field_rules.h"
 #include "win32/controls.h"
-#include "win32/dpi.h"
+#include "win32/refusal_tip.h"
 
 #include <algorithm>
 #include <optional>
 
 namespace win32 {
 namespace {
-
-constexpr const wchar_t* kTipClass = L"QuilletTip";
-constexpr UINT_PTR kTipTimer = 1;
-constexpr UINT kTipShownFor = 5000;
-constexpr int kTipMargin = 4;
-constexpr int kTipWidth = 320;
-
-HWND tip = nullptr;
-int cues = 0;
-// A character beyond the first plane comes as two WM_CHARs; the first
-// waits here for the second.
-char16_t pendingHigh = 0;
 
 bool IsHighSurrogate(char16_t c) {
     return c >= 0xD800 && c <= 0xDBFF;
@@ -134,140 +122,59 @@ bool MayChangeText(UINT message, WPARAM wParam) {
     }
 }
 
-LRESULT CALLBACK TipProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case WM_PAINT: {
-        PAINTSTRUCT paint{};
-        HDC dc = BeginPaint(window, &paint);
-        RECT area{};
-        GetClientRect(window, &area);
-        FillRect(dc, &area, GetSysColorBrush(COLOR_INFOBK));
-        const int dpi = DpiOf(window);
-        HGDIOBJ old = SelectObject(dc, DesignFont(dpi));
-        SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc, GetSysColor(COLOR_INFOTEXT));
-        InflateRect(&area, -Scaled(kTipMargin, dpi), -Scaled(kTipMargin, dpi));
-        const int length = GetWindowTextLengthW(window);
-        std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-        GetWindowTextW(window, text.data(), length + 1);
-        DrawTextW(dc, text.c_str(), -1, &area, DT_LEFT | DT_NOPREFIX | DT_WORDBREAK);
-        SelectObject(dc, old);
-        EndPaint(window, &paint);
-        return 0;
+// WM_UNICHAR: one code point, judged whole, then handed on as the WM_CHARs
+// the system would have sent.
+LRESULT OnUnicodeCharacter(HWND field, WPARAM wParam, LPARAM lParam, WNDPROC original) {
+    if (wParam == UNICODE_NOCHAR) {
+        return TRUE;
     }
-    case WM_TIMER:
-        if (wParam == kTipTimer) {
-            HideRefusalTip();
-        }
-        return 0;
-    case WM_NCHITTEST:
-        return HTTRANSPARENT;
-    case WM_MOUSEACTIVATE:
-        return MA_NOACTIVATE;
-    case WM_NCDESTROY:
-        if (window == tip) {
-            tip = nullptr;
-        }
-        break;
-    default:
-        break;
+    auto c = static_cast<char32_t>(wParam);
+    std::u16string units;
+    if (c >= 0x10000) {
+        c -= 0x10000;
+        units = {static_cast<char16_t>(0xD800 + (c >> 10)),
+                 static_cast<char16_t>(0xDC00 + (c & 0x3FF))};
+    } else {
+        units = {static_cast<char16_t>(c)};
     }
-    return DefWindowProcW(window, message, wParam, lParam);
-}
-
-HWND TipFor(HWND owner) {
-    if (tip != nullptr && GetWindow(tip, GW_OWNER) == owner) {
-        return tip;
-    }
-    if (tip != nullptr) {
-        DestroyWindow(tip);
-    }
-    static const bool registered = [] {
-        WNDCLASSEXW tipClass{};
-        tipClass.cbSize = sizeof tipClass;
-        tipClass.lpfnWndProc = TipProcedure;
-        tipClass.hInstance = GetModuleHandleW(nullptr);
-        tipClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-        tipClass.lpszClassName = kTipClass;
-        return RegisterClassExW(&tipClass) != 0;
-    }();
-    if (!registered) {
-        return nullptr;
-    }
-    // Owned by the field's window: it goes with it, and never takes the
-    // focus from the field.
-    tip = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, kTipClass, L"",
-                          WS_POPUP | WS_BORDER, 0, 0, 0, 0, owner, nullptr,
-                          GetModuleHandleW(nullptr), nullptr);
-    return tip;
-}
-
-} // namespace
-
-LRESULT KeptTextProcedure(HWND field, UINT message, WPARAM wParam, LPARAM lParam,
-                          WNDPROC original) {
-    if (message == WM_UNICHAR) {
-        if (wParam == UNICODE_NOCHAR) {
-            return TRUE;
-        }
-        // One code point: as the WM_CHARs the system would have sent.
-        auto c = static_cast<char32_t>(wParam);
-        std::u16string units;
-        if (c >= 0x10000) {
-            c -= 0x10000;
-            units = {static_cast<char16_t>(0xD800 + (c >> 10)),
-                     static_cast<char16_t>(0xDC00 + (c & 0x3FF))};
-        } else {
-            units = {static_cast<char16_t>(c)};
-        }
-        if (units.size() == 1 && (units[0] < 0x20 || units[0] == 0x7F)) {
-            return FALSE;
-        }
-        if (!RefuseInsertion(field, units)) {
-            for (const char16_t unit : units) {
-                KeptTextProcedure(field, WM_CHAR, unit, lParam, original);
-            }
-        }
+    if (units.size() == 1 && (units[0] < 0x20 || units[0] == 0x7F)) {
         return FALSE;
     }
-    if (message == WM_CHAR || message == WM_IME_CHAR) {
-        const auto c = static_cast<char16_t>(wParam);
-        if (IsHighSurrogate(c)) {
-            pendingHigh = c;
-            return 0;
+    if (!RefuseInsertion(field, units)) {
+        for (const char16_t unit : units) {
+            KeptTextProcedure(field, WM_CHAR, unit, lParam, original);
         }
-        if (IsLowSurrogate(c)) {
-            std::u16string pair;
-            if (pendingHigh != 0) {
-                pair.push_back(pendingHigh);
-            }
-            pair.push_back(c);
-            pendingHigh = 0;
-            // No code page holds a character beyond the first plane.
-            RefuseInsertion(field, pair);
-            return 0;
+    }
+    return FALSE;
+}
+
+// A character beyond the first plane comes as two WM_CHARs, the first
+// waiting for the second; no code page holds one, so the pair is refused.
+// True when `c` was one of a pair.
+bool TookSurrogate(HWND field, char16_t c) {
+    static char16_t pendingHigh = 0;
+    if (IsHighSurrogate(c)) {
+        pendingHigh = c;
+        return true;
+    }
+    if (IsLowSurrogate(c)) {
+        std::u16string pair;
+        if (pendingHigh != 0) {
+            pair.push_back(pendingHigh);
         }
+        pair.push_back(c);
         pendingHigh = 0;
+        RefuseInsertion(field, pair);
+        return true;
     }
-    if (message == WM_KEYDOWN && wParam == VK_INSERT && GetKeyState(VK_SHIFT) < 0 &&
-        GetKeyState(VK_CONTROL) >= 0) {
-        // The EDIT pastes for Shift+Insert without a WM_PASTE; here it is one.
-        SendMessageW(field, WM_PASTE, 0, 0);
-        return 0;
-    }
-    if (const auto inserted = Inserted(field, message, wParam)) {
-        if (RefuseInsertion(field, *inserted)) {
-            return 0;
-        }
-        // Judged already: the EDIT puts it in place of the selection.
-        return CallWindowProcW(original, field, message, wParam, lParam);
-    }
-    if (!MayChangeText(message, wParam)) {
-        return CallWindowProcW(original, field, message, wParam, lParam);
-    }
-    // Whatever else changed the text (a deletion that joins "|~" and "|",
-    // an input method's string, another program's EM_REPLACESEL) is judged
-    // by what it left, and undone when refused.
+    pendingHigh = 0;
+    return false;
+}
+
+// Whatever else changed the text (a deletion that joins "|~" and "|", an
+// input method's string, another program's EM_REPLACESEL) is judged by what
+// it left, and undone when refused.
+LRESULT JudgedAfterwards(HWND field, UINT message, WPARAM wParam, LPARAM lParam, WNDPROC original) {
     const std::u16string before = TextOfField(field);
     const Selection selection = SelectionOf(field);
     const LRESULT result = CallWindowProcW(original, field, message, wParam, lParam);
@@ -282,45 +189,33 @@ LRESULT KeptTextProcedure(HWND field, UINT message, WPARAM wParam, LPARAM lParam
     return result;
 }
 
-void CueRefusal(HWND field, const std::u16string& text) {
-    ++cues;
-    MessageBeep(MB_OK);
-    HWND window = TipFor(GetAncestor(field, GA_ROOT));
-    if (window == nullptr) {
-        return;
+} // namespace
+
+LRESULT KeptTextProcedure(HWND field, UINT message, WPARAM wParam, LPARAM lParam,
+                          WNDPROC original) {
+    if (message == WM_UNICHAR) {
+        return OnUnicodeCharacter(field, wParam, lParam, original);
     }
-    SetWindowTextW(window, reinterpret_cast<LPCWSTR>(text.c_str()));
-    const int dpi = DpiOf(field);
-    const int margin = Scaled(kTipMargin, dpi);
-    RECT extent{0, 0, Scaled(kTipWidth, dpi), 0};
-    HDC dc = GetDC(window);
-    HGDIOBJ old = SelectObject(dc, DesignFont(dpi));
-    DrawTextW(dc, reinterpret_cast<LPCWSTR>(text.c_str()), -1, &extent,
-              DT_CALCRECT | DT_LEFT | DT_NOPREFIX | DT_WORDBREAK);
-    SelectObject(dc, old);
-    ReleaseDC(window, dc);
-    RECT place{};
-    GetWindowRect(field, &place);
-    // Two pixels of border, the margins, and the text.
-    SetWindowPos(window, HWND_TOPMOST, place.left, place.bottom + 2, extent.right + 2 * margin + 2,
-                 extent.bottom + 2 * margin + 2, SWP_NOACTIVATE | SWP_SHOWWINDOW);
-    InvalidateRect(window, nullptr, TRUE);
-    SetTimer(window, kTipTimer, kTipShownFor, nullptr);
-}
-
-void HideRefusalTip() {
-    if (tip != nullptr) {
-        KillTimer(tip, kTipTimer);
-        ShowWindow(tip, SW_HIDE);
+    if ((message == WM_CHAR || message == WM_IME_CHAR) &&
+        TookSurrogate(field, static_cast<char16_t>(wParam))) {
+        return 0;
     }
-}
-
-HWND RefusalTipWindow() {
-    return tip;
-}
-
-int RefusalCues() {
-    return cues;
+    if (message == WM_KEYDOWN && wParam == VK_INSERT && GetKeyState(VK_SHIFT) < 0 &&
+        GetKeyState(VK_CONTROL) >= 0) {
+        // The EDIT pastes for Shift+Insert without a WM_PASTE; here it is one.
+        SendMessageW(field, WM_PASTE, 0, 0);
+        return 0;
+    }
+    if (const auto inserted = Inserted(field, message, wParam)) {
+        // Judged here: the EDIT puts it in place of the selection.
+        return RefuseInsertion(field, *inserted)
+                   ? 0
+                   : CallWindowProcW(original, field, message, wParam, lParam);
+    }
+    if (!MayChangeText(message, wParam)) {
+        return CallWindowProcW(original, field, message, wParam, lParam);
+    }
+    return JudgedAfterwards(field, message, wParam, lParam, original);
 }
 
 } // namespace win32

@@ -4,6 +4,7 @@
 #include "record_text.h"
 #include "win32/controls.h"
 #include "win32/kept_text.h"
+#include "win32/refusal_tip.h"
 #include "window_fixture_win32.h"
 
 #include <iostream>
@@ -179,8 +180,10 @@ INSTANTIATE_TEST_SUITE_P(
 // What an ANSI window of Wine gets for a character its code page lacks,
 // which is why the fields take their characters as Unicode.
 TEST(AnsiWindow, GetsTheCodePagesStandIn) {
+    // The system's own EDIT: the program's fields are made with its own
+    // instance, and the system's with user32's.
     HWND edit = CreateWindowExA(0, "EDIT", "", WS_POPUP, 0, 0, 100, 20, nullptr, nullptr,
-                                GetModuleHandleA(nullptr), nullptr);
+                                GetModuleHandleA("user32.dll"), nullptr);
     ASSERT_NE(edit, nullptr);
     for (const char16_t unit : std::u16string(u"łźП")) {
         PostMessageW(edit, WM_CHAR, unit, 1);

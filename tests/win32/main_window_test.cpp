@@ -4,8 +4,10 @@
 #include "record_text.h"
 #include "store/record_file.h"
 #include "win32/controls.h"
+#include "win32/design_face.h"
 #include "window_fixture_win32.h"
 
+#include <algorithm>
 #include <windows.h>
 
 namespace {
@@ -49,7 +51,10 @@ TEST_F(MainWindowTest, WindowFontsMenuAndBorders) {
     EXPECT_TRUE(GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_CONTROLPARENT);
 
     const LOGFONTA design = FontOf(Find("Service1"));
-    EXPECT_STREQ(design.lfFaceName, "MS Sans Serif");
+    // The design's face or the look-alike that keeps its widths here.
+    const auto& faces = win32::CandidateFaces();
+    EXPECT_NE(std::find(faces.begin(), faces.end(), design.lfFaceName), faces.end())
+        << design.lfFaceName;
     EXPECT_EQ(design.lfHeight, -11);
     EXPECT_EQ(design.lfWeight, FW_NORMAL);
     const LOGFONTA heading = FontOf(Find("Label1"));

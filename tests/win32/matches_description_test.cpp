@@ -3,6 +3,7 @@
 // as designed, or the DPI this run's prefix sets).
 #include "control_checks.h"
 #include "form_rows.h"
+#include "forms/grid.h"
 #include "forms/guard.h"
 #include "temp_dir.h"
 #include "win32/controls.h"
@@ -14,6 +15,18 @@
 #include <windows.h>
 
 namespace {
+
+bool IsLocationBox(const std::string& name) {
+    for (int row = store::kFirstRow; row <= store::kLastRow; ++row) {
+        for (const store::Location location :
+             {store::Location::Work, store::Location::Home, store::Location::School}) {
+            if (forms::CellControlName(location, row) == name) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
 
 // The windows are only looked at: one pair serves a whole suite.
 class BothWindows : public ::testing::Test {
@@ -58,6 +71,46 @@ TEST_P(WindowMatchesDescription, Control) {
 
 INSTANTIATE_TEST_SUITE_P(Forms, WindowMatchesDescription, ::testing::ValuesIn(AllFormRows()),
                          FormRowName);
+
+// Every caption and label a user reads is whole: measured in its
+// control's own font, it keeps within what the control leaves it. Only the
+// grid's location boxes show no caption, as designed: at 17 x 17 a box has
+// room for its mark alone.
+class CaptionFits : public BothWindows, public ::testing::WithParamInterface<FormRow> {};
+
+TEST_P(CaptionFits, InItsControl) {
+    const forms::Form& form = *GetParam().form;
+    const forms::Control& want = *GetParam().control;
+    const int dpi = Window(form).Dpi();
+    HWND control = win32::FindControl(Window(form).Handle(), want.name);
+    ASSERT_NE(control, nullptr);
+    const int room = CaptionRoom(control, form, want, dpi);
+    if (room <= 0) {
+        EXPECT_TRUE(IsLocationBox(want.name)) << want.name << " shows no caption";
+        return;
+    }
+    const std::string shown = ShownText(want);
+    HDC dc = GetDC(control);
+    HGDIOBJ old =
+        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0)));
+    SIZE text{};
+    GetTextExtentPoint32A(dc, shown.c_str(), static_cast<int>(shown.size()), &text);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    EXPECT_LE(text.cx, room) << "\"" << shown << "\" at " << dpi << " DPI";
+}
+
+std::vector<FormRow> CaptionRows() {
+    std::vector<FormRow> rows;
+    for (const FormRow& row : AllFormRows()) {
+        if (!row.control->caption.empty()) {
+            rows.push_back(row);
+        }
+    }
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, CaptionFits, ::testing::ValuesIn(CaptionRows()), FormRowName);
 
 using ScaledToTheScreen = BothWindows;
 
