@@ -1,6 +1,7 @@
 #include "forms/texts.h"
 
 #include "platform/io_error.h"
+#include "platform/utf16.h"
 #include "store/record_format.h"
 #include "store/unkept_text.h"
 
@@ -49,16 +50,6 @@ std::string LowerCased(std::string text) {
 
 std::u16string Widened(std::string_view ascii) {
     return std::u16string(ascii.begin(), ascii.end());
-}
-
-void AppendCodePoint(std::u16string& out, char32_t c) {
-    if (c >= 0x10000) {
-        c -= 0x10000;
-        out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-        out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
-    } else {
-        out.push_back(static_cast<char16_t>(c));
-    }
 }
 
 } // namespace
@@ -120,7 +111,7 @@ std::u16string RefusalTip(const store::Refusal& refusal, bool hidesCharacter) {
         std::u16string refused = u"This character";
         if (!hidesCharacter) {
             refused = u"\"";
-            AppendCodePoint(refused, refusal.character);
+            platform::AppendUtf16(refused, refusal.character);
             char code[16];
             std::snprintf(code, sizeof code, "\" (U+%04X)",
                           static_cast<unsigned>(refusal.character));

@@ -1,6 +1,7 @@
 #include "store/field_rules.h"
 
 #include "platform/ansi_codec.h"
+#include "platform/utf16.h"
 #include "store/record_format.h"
 
 #include <string>
@@ -10,13 +11,6 @@ namespace {
 
 // The separator as the toolkits hand texts over.
 const std::u16string kWideSeparator(kSeparator.begin(), kSeparator.end());
-
-bool IsHighSurrogate(char16_t c) {
-    return c >= 0xD800 && c <= 0xDBFF;
-}
-bool IsLowSurrogate(char16_t c) {
-    return c >= 0xDC00 && c <= 0xDFFF;
-}
 
 // Counts what an edit may not add. Loaded texts can hold a lone LF (and a
 // text set from code anything at all): what an edit leaves of them stays.
@@ -38,9 +32,9 @@ Tally Count(std::u16string_view text) {
             ++tally.endMarks;
         } else if (!platform::AnsiHolds(c)) {
             char32_t whole = c;
-            if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
-                whole = 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) +
-                        (static_cast<char32_t>(text[i + 1]) - 0xDC00);
+            if (platform::IsHighSurrogate(c) && i + 1 < text.size() &&
+                platform::IsLowSurrogate(text[i + 1])) {
+                whole = platform::CodePointOf(c, text[i + 1]);
                 ++i;
             }
             if (tally.unheld++ == 0) {
@@ -65,7 +59,7 @@ std::u16string_view Added(std::u16string_view before, std::u16string_view after)
     while (start < before.size() && start < after.size() && before[start] == after[start]) {
         ++start;
     }
-    if (start > 0 && IsHighSurrogate(after[start - 1])) {
+    if (start > 0 && platform::IsHighSurrogate(after[start - 1])) {
         --start;
     }
     size_t end = 0;
@@ -73,7 +67,7 @@ std::u16string_view Added(std::u16string_view before, std::u16string_view after)
            before[before.size() - 1 - end] == after[after.size() - 1 - end]) {
         ++end;
     }
-    if (end > 0 && IsLowSurrogate(after[after.size() - end])) {
+    if (end > 0 && platform::IsLowSurrogate(after[after.size() - end])) {
         --end;
     }
     return after.substr(start, after.size() - start - end);

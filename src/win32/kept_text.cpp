@@ -1,6 +1,7 @@
 #include "win32/kept_text.h"
 
 #include "forms/texts.h"
+#include "platform/utf16.h"
 #include "store/field_rules.h"
 #include "win32/controls.h"
 #include "win32/refusal_tip.h"
@@ -10,13 +11,6 @@
 
 namespace win32 {
 namespace {
-
-bool IsHighSurrogate(char16_t c) {
-    return c >= 0xD800 && c <= 0xDBFF;
-}
-bool IsLowSurrogate(char16_t c) {
-    return c >= 0xDC00 && c <= 0xDFFF;
-}
 
 std::u16string TipFor(HWND field, const store::Refusal& refusal) {
     return forms::RefusalTip(refusal, HidesCharacterInTips(field));
@@ -128,15 +122,8 @@ LRESULT OnUnicodeCharacter(HWND field, WPARAM wParam, LPARAM lParam, WNDPROC ori
     if (wParam == UNICODE_NOCHAR) {
         return TRUE;
     }
-    auto c = static_cast<char32_t>(wParam);
     std::u16string units;
-    if (c >= 0x10000) {
-        c -= 0x10000;
-        units = {static_cast<char16_t>(0xD800 + (c >> 10)),
-                 static_cast<char16_t>(0xDC00 + (c & 0x3FF))};
-    } else {
-        units = {static_cast<char16_t>(c)};
-    }
+    platform::AppendUtf16(units, static_cast<char32_t>(wParam));
     if (units.size() == 1 && (units[0] < 0x20 || units[0] == 0x7F)) {
         return FALSE;
     }
@@ -153,11 +140,11 @@ LRESULT OnUnicodeCharacter(HWND field, WPARAM wParam, LPARAM lParam, WNDPROC ori
 // True when `c` was one of a pair.
 bool TookSurrogate(HWND field, char16_t c) {
     static char16_t pendingHigh = 0;
-    if (IsHighSurrogate(c)) {
+    if (platform::IsHighSurrogate(c)) {
         pendingHigh = c;
         return true;
     }
-    if (IsLowSurrogate(c)) {
+    if (platform::IsLowSurrogate(c)) {
         std::u16string pair;
         if (pendingHigh != 0) {
             pair.push_back(pendingHigh);

@@ -57,7 +57,7 @@ LRESULT CALLBACK TipProcedure(HWND window, UINT message, WPARAM wParam, LPARAM l
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-HWND TipFor(HWND owner) {
+HWND TipWindowOf(HWND owner) {
     if (tip != nullptr && GetWindow(tip, GW_OWNER) == owner) {
         return tip;
     }
@@ -89,7 +89,7 @@ HWND TipFor(HWND owner) {
 void CueRefusal(HWND field, const std::u16string& text) {
     ++cues;
     MessageBeep(MB_OK);
-    HWND window = TipFor(GetAncestor(field, GA_ROOT));
+    HWND window = TipWindowOf(GetAncestor(field, GA_ROOT));
     if (window == nullptr) {
         return;
     }
