@@ -93,26 +93,23 @@ private:
     std::string previous_;
 };
 
-// The folder refuses the temporary file (Open 1), so the save rewrites in
-// place; then `step` fails at its `nth` call with `err`, or, with `at`,
-// that runs instead.
+// The folder refuses the temporary file, so the save rewrites in place; then
+// the `nth` call of `step` on `on` fails with `err`, or, with `at`, that runs
+// instead.
 struct InPlace {
     FaultyFileSystem faulty;
-    InPlace(Step step, int nth, int err, std::function<void()> at = nullptr) {
+    InPlace() {
         faulty.withoutTmpfile = true;
-        faulty.FailAt(Step::Open, 1, EACCES);
-        faulty.beforeCall = [this, step, nth, err, at](Step called) {
-            if (called != step || faulty.Calls(Step::Open) < 1) {
-                return;
-            }
-            // Open 1 was the temporary; counted from there on.
-            const int seen = faulty.Calls(step) - (step == Step::Open ? 1 : 0);
-            if (seen + 1 == nth) {
-                if (at) {
-                    at();
-                } else {
-                    faulty.FailAt(step, faulty.Calls(step) + 1, err);
-                }
+        faulty.FailAt(Step::Open, On::Temporary, EACCES);
+    }
+    InPlace(Step step, On on, int nth, int err, std::function<void()> at = nullptr) : InPlace() {
+        if (!at) {
+            faulty.FailAt(step, on, err, nth);
+            return;
+        }
+        faulty.beforeCall = [this, step, on, nth, at](Step called) {
+            if (called == step && faulty.Acting() == on && faulty.Calls(step, on) + 1 == nth) {
+                at();
             }
         };
     }
@@ -123,6 +120,7 @@ struct InPlace {
 struct FailedStepRow {
     const char* name;
     Step step;
+    On on;
     int nth;
     int err;
     bool longer;
@@ -132,23 +130,22 @@ struct FailedStepRow {
     bool withoutFallocate = false;
 };
 
-// Opens: the target (1), the note (2), the state folder for its sync (3).
-// Fsyncs: the note (1), the state folder (2), the file (3).
 const FailedStepRow kFailedSteps[] = {
-    {"full_disk_at_the_new_length", Step::Fallocate, 1, ENOSPC, true, 112, true},
-    {"quota_at_the_new_length", Step::Fallocate, 1, EDQUOT, true, 112, true},
-    {"full_disk_at_the_tail_without_fallocate", Step::Pwrite, 1, ENOSPC, true, 112, true, true},
-    {"failed_overwrite_puts_the_old_back", Step::Pwrite, 1, EIO, true, 1117, true},
-    {"failed_overwrite_of_a_shorter", Step::Pwrite, 1, EIO, false, 1117, true},
-    {"failed_cut_puts_the_old_back", Step::Ftruncate, 1, EIO, false, 1117, true},
+    {"full_disk_at_the_new_length", Step::Fallocate, On::File, 1, ENOSPC, true, 112, true},
+    {"quota_at_the_new_length", Step::Fallocate, On::File, 1, EDQUOT, true, 112, true},
+    {"full_disk_at_the_tail_without_fallocate", Step::Pwrite, On::File, 1, ENOSPC, true, 112, true,
+     true},
+    {"failed_overwrite_puts_the_old_back", Step::Pwrite, On::File, 1, EIO, true, 1117, true},
+    {"failed_overwrite_of_a_shorter", Step::Pwrite, On::File, 1, EIO, false, 1117, true},
+    {"failed_cut_puts_the_old_back", Step::Ftruncate, On::File, 1, EIO, false, 1117, true},
     // The file is written, and nothing hides the failed flush.
-    {"failed_flush", Step::Fsync, 3, EIO, true, 1117, false},
-    {"no_state_folder", Step::Mkdir, 1, EACCES, true, 5, true},
-    {"note_not_made", Step::Open, 2, ENOSPC, true, 112, true},
-    {"note_not_written", Step::Write, 1, ENOSPC, true, 112, true},
-    {"note_not_flushed", Step::Fsync, 1, EIO, true, 1117, true},
-    {"note_not_named", Step::Rename, 1, EIO, true, 1117, true},
-    {"old_content_unread", Step::Read, 1, EIO, true, 1117, true},
+    {"failed_flush", Step::Fsync, On::File, 1, EIO, true, 1117, false},
+    {"no_state_folder", Step::Mkdir, On::Folder, 1, EACCES, true, 5, true},
+    {"note_not_made", Step::Open, On::Note, 1, ENOSPC, true, 112, true},
+    {"note_not_written", Step::Write, On::Note, 1, ENOSPC, true, 112, true},
+    {"note_not_flushed", Step::Fsync, On::Note, 1, EIO, true, 1117, true},
+    {"note_not_named", Step::Rename, On::Note, 1, EIO, true, 1117, true},
+    {"old_content_unread", Step::Read, On::File, 1, EIO, true, 1117, true},
 };
 
 class RewriteInPlaceFailedStep : public ::testing::TestWithParam<FailedStepRow> {};
@@ -159,7 +156,7 @@ TEST_P(RewriteInPlaceFailedStep, RaisesItsCodeAndLosesNothing) {
     TempWorkDir dir;
     WriteFileBytes("target", kOld);
     const std::string content = row.longer ? kLonger : kShorter;
-    InPlace inPlace(row.step, row.nth, row.err);
+    InPlace inPlace(row.step, row.on, row.nth, row.err);
     inPlace.faulty.withoutFallocate = row.withoutFallocate;
     {
         platform::ScopedFileSystem scope(inPlace.faulty);
@@ -181,7 +178,7 @@ TEST(RewriteInPlace, WithoutFallocateTheTailGoesFirstAndTheSaveIsWhole) {
     StateHome state;
     TempWorkDir dir;
     WriteFileBytes("target", kOld);
-    InPlace inPlace(Step::Unlink, 1000, 0);
+    InPlace inPlace;
     inPlace.faulty.withoutFallocate = true;
     platform::ScopedFileSystem scope(inPlace.faulty);
     platform::ReplaceTextFile("target", kLonger);
@@ -204,7 +201,7 @@ TEST(RewriteInPlace, ARealFullDiskRefusesTheSaveWithTheOldFileWhole) {
     WriteFileBytes("small/target", kOld);
     WriteFileBytes("small/filler", std::string(40 << 10, 'f'));
     for (const bool withoutFallocate : {false, true}) {
-        InPlace inPlace(Step::Unlink, 1000, 0);
+        InPlace inPlace;
         inPlace.faulty.withoutFallocate = withoutFallocate;
         platform::ScopedFileSystem scope(inPlace.faulty);
         EXPECT_EQ(
@@ -239,19 +236,20 @@ int InChild(const std::function<void()>& body) {
 struct EndRow {
     const char* name;
     Step step;
+    On on;
     int nth;
     bool longer;
 };
 
 // Every step of the rewrite itself, and the note's.
 const EndRow kEnds[] = {
-    {"note_being_written", Step::Write, 1, true},
-    {"at_the_new_length", Step::Fallocate, 1, true},
-    {"at_the_overwrite", Step::Pwrite, 1, true},
-    {"at_the_overwrite_of_a_shorter", Step::Pwrite, 1, false},
-    {"at_the_cut", Step::Ftruncate, 1, false},
-    {"at_the_flush", Step::Fsync, 3, true},
-    {"at_the_close", Step::Close, 2, false},
+    {"note_being_written", Step::Write, On::Note, 1, true},
+    {"at_the_new_length", Step::Fallocate, On::File, 1, true},
+    {"at_the_overwrite", Step::Pwrite, On::File, 1, true},
+    {"at_the_overwrite_of_a_shorter", Step::Pwrite, On::File, 1, false},
+    {"at_the_cut", Step::Ftruncate, On::File, 1, false},
+    {"at_the_flush", Step::Fsync, On::File, 1, true},
+    {"at_the_close", Step::Close, On::Folder, 1, false},
 };
 
 class RewriteInPlaceEnded : public ::testing::TestWithParam<EndRow> {};
@@ -267,7 +265,7 @@ TEST_P(RewriteInPlaceEnded, BySigtermLeavesOneWholeFile) {
     const std::string content = row.longer ? kLonger : kShorter;
     const int status = InChild([&] {
         std::signal(SIGTERM, RemoveTemporaryAndEnd);
-        InPlace inPlace(row.step, row.nth, 0, [] { raise(SIGTERM); });
+        InPlace inPlace(row.step, row.on, row.nth, 0, [] { raise(SIGTERM); });
         platform::ScopedFileSystem scope(inPlace.faulty);
         platform::ReplaceTextFile("target", content);
     });
@@ -287,7 +285,7 @@ TEST_P(RewriteInPlaceEnded, ByKillIsNeverLoadedTorn) {
     WriteFileBytes("target", kOld);
     const std::string content = row.longer ? kLonger : kShorter;
     const int status = InChild([&] {
-        InPlace inPlace(row.step, row.nth, 0, [] { raise(SIGKILL); });
+        InPlace inPlace(row.step, row.on, row.nth, 0, [] { raise(SIGKILL); });
         platform::ScopedFileSystem scope(inPlace.faulty);
         platform::ReplaceTextFile("target", content);
     });

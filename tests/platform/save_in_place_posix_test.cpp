@@ -48,7 +48,7 @@ mode_t ModeOf(const std::string& path) {
 struct InPlaceCase {
     const char* name;
     Step step;
-    int nth;
+    On on;
     int err;
     // 0: saved in place; otherwise the code raised with the old file kept.
     int code;
@@ -58,7 +58,7 @@ struct InPlaceCase {
 
 class SaveInPlaceSeam : public ::testing::TestWithParam<InPlaceCase> {};
 
-// Without nameless files, so that Open 1 is the named temporary file.
+// Without nameless files, so that the temporary is a named one.
 TEST_P(SaveInPlaceSeam, OnlyTheFoldersRefusalRewritesInPlace) {
     const InPlaceCase c = GetParam();
     TempWorkDir dir;
@@ -67,12 +67,10 @@ TEST_P(SaveInPlaceSeam, OnlyTheFoldersRefusalRewritesInPlace) {
     const ino_t inode = InodeOf("target");
     FaultyFileSystem faulty;
     faulty.withoutTmpfile = true;
-    faulty.FailAt(c.step, c.nth, c.err);
-    faulty.beforeCall = [&](Step step) {
-        if (c.targetRefused && step == Step::Open && faulty.Calls(Step::Open) == 1) {
-            faulty.FailAt(Step::Open, 2, EACCES);
-        }
-    };
+    faulty.FailAt(c.step, c.on, c.err);
+    if (c.targetRefused) {
+        faulty.FailAt(Step::Open, On::File, EACCES);
+    }
     int code = 0;
     {
         platform::ScopedFileSystem scope(faulty);
@@ -85,53 +83,47 @@ TEST_P(SaveInPlaceSeam, OnlyTheFoldersRefusalRewritesInPlace) {
     EXPECT_EQ(dir.Listing(), "target") << "no temporary file left";
 }
 
-// The in-place steps fail after the folder refused (Open 1): Open 2 is the
-// target itself.
 INSTANTIATE_TEST_SUITE_P(
     Cases, SaveInPlaceSeam,
-    ::testing::Values(InPlaceCase{"temporary_refused", Step::Open, 1, EACCES, 0},
-                      InPlaceCase{"temporary_not_permitted", Step::Open, 1, EPERM, 0},
-                      InPlaceCase{"rename_refused", Step::Rename, 1, EPERM, 0},
-                      InPlaceCase{"rename_denied", Step::Rename, 1, EACCES, 0},
+    ::testing::Values(InPlaceCase{"temporary_refused", Step::Open, On::Temporary, EACCES, 0},
+                      InPlaceCase{"temporary_not_permitted", Step::Open, On::Temporary, EPERM, 0},
+                      InPlaceCase{"rename_refused", Step::Rename, On::File, EPERM, 0},
+                      InPlaceCase{"rename_denied", Step::Rename, On::File, EACCES, 0},
                       // No refusal of the folder: reported, nothing rewritten.
-                      InPlaceCase{"read_only_file_system", Step::Open, 1, EROFS, 5},
-                      InPlaceCase{"full_disk", Step::Open, 1, ENOSPC, 112},
-                      InPlaceCase{"no_descriptors", Step::Open, 1, EMFILE, 4},
-                      InPlaceCase{"rename_busy", Step::Rename, 1, EBUSY, 32},
+                      InPlaceCase{"read_only_file_system", Step::Open, On::Temporary, EROFS, 5},
+                      InPlaceCase{"full_disk", Step::Open, On::Temporary, ENOSPC, 112},
+                      InPlaceCase{"no_descriptors", Step::Open, On::Temporary, EMFILE, 4},
+                      InPlaceCase{"rename_busy", Step::Rename, On::File, EBUSY, 32},
                       // The target cannot be opened for writing either.
-                      InPlaceCase{"target_refused_too", Step::Open, 1, EACCES, 5, true}),
+                      InPlaceCase{"target_refused_too", Step::Open, On::Temporary, EACCES, 5,
+                                  true}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(SaveInPlace, AFailedStepOfTheRewriteRaisesItsCode) {
     const struct {
         Step step;
+        On on;
         int err;
         int code;
     } cases[] = {
-        {Step::Write, ENOSPC, 112},
-        {Step::Ftruncate, EIO, 1117},
-        {Step::Fsync, EIO, 1117},
-        {Step::Close, EIO, 1117},
+        {Step::Write, On::Note, ENOSPC, 112},
+        {Step::Ftruncate, On::File, EIO, 1117},
+        {Step::Fsync, On::Note, EIO, 1117},
+        {Step::Close, On::Note, EIO, 1117},
     };
     for (const auto& c : cases) {
         TempWorkDir dir;
         WriteFileBytes("target", kOld);
         FaultyFileSystem faulty;
         faulty.withoutTmpfile = true;
-        // The folder refuses the temporary file (Open 1); once the target
-        // is open for the rewrite (Open 2), the chosen step fails.
-        faulty.FailAt(Step::Open, 1, EACCES);
-        bool armed = false;
-        faulty.beforeCall = [&](Step step) {
-            if (step == c.step && !armed && faulty.Calls(Step::Open) >= 2) {
-                armed = true;
-                faulty.FailAt(c.step, faulty.Calls(c.step) + 1, c.err);
-            }
-        };
+        // The folder refuses the temporary file; then the chosen step of
+        // the rewrite fails.
+        faulty.FailAt(Step::Open, On::Temporary, EACCES);
+        faulty.FailAt(c.step, c.on, c.err);
         platform::ScopedFileSystem scope(faulty);
         EXPECT_EQ(CodeOf([] { platform::ReplaceTextFile("target", kNew); }), c.code)
             << StepName(c.step);
-        EXPECT_TRUE(armed) << StepName(c.step);
+        EXPECT_GE(faulty.Calls(c.step, c.on), 1) << StepName(c.step);
         EXPECT_EQ(dir.Listing(), "target") << StepName(c.step);
     }
 }
@@ -144,7 +136,7 @@ TEST(SaveInPlace, AFileWithASecondNameIsNotRewritten) {
     ASSERT_EQ(link("target", "target.unread"), 0);
     FaultyFileSystem faulty;
     faulty.withoutTmpfile = true;
-    faulty.FailAt(Step::Open, 1, EACCES);
+    faulty.FailAt(Step::Open, On::Temporary, EACCES);
     platform::ScopedFileSystem scope(faulty);
     EXPECT_EQ(CodeOf([] { platform::ReplaceTextFile("target", kNew); }), 5);
     EXPECT_EQ(ReadFileBytes("target.unread"), kOld);

@@ -532,7 +532,7 @@ TEST_F(MaskTest, LoadFailingAfterTrueLeavesNothingUncapturedForLater) {
     FaultyFileSystem faulty;
     // The flag line arrives in the first read; the second read fails.
     faulty.readLimit = 8;
-    faulty.FailAt(FaultyFileSystem::Step::Read, 2, EIO);
+    faulty.FailAt(FaultyFileSystem::Step::Read, On::File, EIO, 2);
     {
         platform::ScopedFileSystem scoped(faulty);
         Start(RecordText("TRUE", kTwoRows));

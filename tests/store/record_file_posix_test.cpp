@@ -26,6 +26,7 @@ struct LoadFailure {
     const char* name;
     bool fileExists;
     Step step;
+    On on;
     int nth;
     int err;
     int code;
@@ -34,18 +35,18 @@ struct LoadFailure {
 };
 
 const LoadFailure kLoadFailures[] = {
-    {"OpenExisting", true, Step::Open, 1, EACCES, 5},
-    {"OpenExistingNoHandles", true, Step::Open, 1, EMFILE, 4},
-    {"ReadAfterTheFlagLine", true, Step::Read, 2, EIO, 1117},
-    {"FirstRead", true, Step::Read, 1, EIO, 1117},
-    {"Close", true, Step::Close, 1, EIO, 1117},
-    {"CreateDefault", false, Step::Open, 1, EROFS, 5},
-    {"WriteDefault", false, Step::Write, 1, ENOSPC, 112},
-    {"CloseDefault", false, Step::Close, 1, EIO, 1117},
-    {"ReopenDefault", false, Step::Open, 2, ENFILE, 4},
-    {"WriteNamelessDefault", false, Step::Write, 1, ENOSPC, 112, true},
-    {"SyncNamelessDefault", false, Step::Fsync, 1, EIO, 1117, true},
-    {"ReopenAfterNamelessDefault", false, Step::Open, 2, ENFILE, 4, true},
+    {"OpenExisting", true, Step::Open, On::File, 1, EACCES, 5},
+    {"OpenExistingNoHandles", true, Step::Open, On::File, 1, EMFILE, 4},
+    {"ReadAfterTheFlagLine", true, Step::Read, On::File, 2, EIO, 1117},
+    {"FirstRead", true, Step::Read, On::File, 1, EIO, 1117},
+    {"Close", true, Step::Close, On::File, 1, EIO, 1117},
+    {"CreateDefault", false, Step::Open, On::File, 1, EROFS, 5},
+    {"WriteDefault", false, Step::Write, On::File, 1, ENOSPC, 112},
+    {"CloseDefault", false, Step::Close, On::File, 1, EIO, 1117},
+    {"ReopenDefault", false, Step::Open, On::File, 2, ENFILE, 4},
+    {"WriteNamelessDefault", false, Step::Write, On::Temporary, 1, ENOSPC, 112, true},
+    {"SyncNamelessDefault", false, Step::Fsync, On::Temporary, 1, EIO, 1117, true},
+    {"ReopenAfterNamelessDefault", false, Step::Open, On::File, 1, ENFILE, 4, true},
 };
 
 class RecordFileLoadFailureAt : public ::testing::TestWithParam<LoadFailure> {};
@@ -62,7 +63,7 @@ TEST_P(RecordFileLoadFailureAt, RaisesItsCodeAndKeepsTheFile) {
     FaultyFileSystem faulty;
     faulty.readLimit = 12; // the flag line comes in a read of its own
     faulty.withoutTmpfile = !c.nameless;
-    faulty.FailAt(c.step, c.nth, c.err);
+    faulty.FailAt(c.step, c.on, c.err, c.nth);
     {
         platform::ScopedFileSystem scope(faulty);
         try {
@@ -77,7 +78,7 @@ TEST_P(RecordFileLoadFailureAt, RaisesItsCodeAndKeepsTheFile) {
     EXPECT_EQ(table.MaskFromFile(), store::kMaskFalse);
     if (c.fileExists) {
         EXPECT_EQ(ReadFileBytes("Password.Txt"), existing);
-    } else if (c.step == Step::Open && c.nth == 2) {
+    } else if (c.step == Step::Open && (c.nth == 2 || c.nameless)) {
         EXPECT_EQ(ReadFileBytes("Password.Txt"), store::DefaultRecordFile());
     } else {
         EXPECT_EQ(dir.Listing(), "") << "no partial default file";
@@ -95,7 +96,7 @@ TEST(RecordFileLoadFailure, ReadFailureAfterTrueLeavesLaterRowsEmptyAndMaskUsabl
     Table table;
     FaultyFileSystem faulty;
     faulty.readLimit = 30;
-    faulty.FailAt(Step::Read, 2, EIO);
+    faulty.FailAt(Step::Read, On::File, EIO, 2);
     {
         platform::ScopedFileSystem scope(faulty);
         EXPECT_THROW(store::LoadRecordFile(table), platform::IoError);
@@ -111,15 +112,18 @@ TEST(RecordFileLoadFailure, ReadFailureAfterTrueLeavesLaterRowsEmptyAndMaskUsabl
 struct SaveFailure {
     const char* name;
     Step step;
+    On on;
     int nth;
     int err;
     int code;
 };
 
 const SaveFailure kSaveFailures[] = {
-    {"OpenForWriting", Step::Open, 1, EROFS, 5}, {"Write", Step::Write, 1, ENOSPC, 112},
-    {"Fsync", Step::Fsync, 1, EIO, 1117},        {"Close", Step::Close, 1, EIO, 1117},
-    {"Rename", Step::Rename, 1, EROFS, 5},
+    {"OpenForWriting", Step::Open, On::Temporary, 1, EROFS, 5},
+    {"Write", Step::Write, On::Temporary, 1, ENOSPC, 112},
+    {"Fsync", Step::Fsync, On::Temporary, 1, EIO, 1117},
+    {"Close", Step::Close, On::Temporary, 1, EIO, 1117},
+    {"Rename", Step::Rename, On::File, 1, EROFS, 5},
 };
 
 // Each step with the named temporary, and with the nameless one where the
@@ -140,7 +144,7 @@ TEST_P(RecordFileSaveFailureAt, KeepsTheOldFileAndLeavesNothingBehind) {
     table.SetService(1, "changed");
     FaultyFileSystem faulty;
     faulty.withoutTmpfile = !nameless;
-    faulty.FailAt(c.step, c.nth, c.err);
+    faulty.FailAt(c.step, c.on, c.err, c.nth);
     {
         platform::ScopedFileSystem scope(faulty);
         try {
@@ -210,7 +214,7 @@ TEST(RecordFileInPlace, AFolderWithoutCreateRightsSavesUnlessTheOldFileMustBeKep
             FaultyFileSystem faulty;
             faulty.readLimit = 12;
             if (loadFailed) {
-                faulty.FailAt(Step::Read, 2, EIO);
+                faulty.FailAt(Step::Read, On::File, EIO, 2);
             }
             {
                 platform::ScopedFileSystem scope(faulty);

@@ -30,17 +30,17 @@ void ScopedFileFaults::BeforeEachRead(std::function<void()> hook) {
 }
 
 int ScopedFileFaults::FailRead(int nth) {
-    state_->faulty.FailAt(Step::Read, nth, EIO);
+    state_->faulty.FailAt(Step::Read, On::File, EIO, nth);
     return 1117;
 }
 
 int ScopedFileFaults::FailOpen() {
-    state_->faulty.FailAt(Step::Open, 1, EACCES);
+    state_->faulty.FailAt(Step::Open, On::File, EACCES);
     return 5;
 }
 
 int ScopedFileFaults::FailReplace() {
-    state_->faulty.FailAt(Step::Rename, 1, EBUSY);
+    state_->faulty.FailAt(Step::Rename, On::File, EBUSY);
     return 32;
 }
 
