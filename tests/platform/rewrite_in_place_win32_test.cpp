@@ -69,52 +69,47 @@ struct StateHome {
     }
 };
 
-// The folder refuses the temporary file (Open 3), so the save rewrites in
-// place; then `step` fails at its `nth` call from there with `code`.
+// The folder refuses the temporary file, so the save rewrites in place; then
+// the `nth` call of `step` on `on` fails with `code`.
 struct InPlace {
     FaultyWin32FileSystem faulty;
-    InPlace(const StateHome& state, Step step, int nth, DWORD code) {
+    explicit InPlace(const StateHome& state) {
         faulty.localAppData = state.path;
-        faulty.FailAt(Step::Open, 3, ERROR_ACCESS_DENIED);
-        faulty.beforeCall = [this, step, nth, code, armed = false](Step called) mutable {
-            if (armed || called != step || faulty.Calls(Step::Open) < 3) {
-                return;
-            }
-            const int seen = faulty.Calls(step) - (step == Step::Open ? 3 : 0);
-            if (seen + 1 == nth) {
-                armed = true;
-                faulty.FailAt(step, faulty.Calls(step) + 1, code);
-            }
-        };
+        faulty.FailAt(Step::Open, On::Temporary, ERROR_ACCESS_DENIED);
+    }
+    InPlace(const StateHome& state, Step step, On on, int nth, DWORD code) : InPlace(state) {
+        faulty.FailAt(step, on, code, nth);
     }
 };
 
 struct FailedStepRow {
     const char* name;
     Step step;
+    On on;
     int nth;
     DWORD code;
     bool longer;
     bool oldKept;
 };
 
-// Truncates: to the new length (1, a longer content) or the cut (1, a
-// shorter). Writes: the note (1), the file (2). Flushes: the note (1), the
-// file (2). Moves: the note taking its name (1).
+// The file's truncate makes a longer content's new length, or cuts a
+// shorter one.
 const FailedStepRow kFailedSteps[] = {
-    {"full_disk_at_the_new_length", Step::Truncate, 1, ERROR_DISK_FULL, true, true},
-    {"failed_overwrite_puts_the_old_back", Step::Write, 2, ERROR_DISK_FULL, true, true},
-    {"failed_overwrite_of_a_shorter", Step::Write, 2, ERROR_DISK_FULL, false, true},
-    {"failed_cut_puts_the_old_back", Step::Truncate, 1, ERROR_LOCK_VIOLATION, false, true},
-    {"failed_seek", Step::Seek, 1, ERROR_INVALID_HANDLE, true, true},
-    {"failed_flush", Step::Flush, 2, ERROR_DISK_FULL, true, false},
-    {"no_local_application_data", Step::LocalAppData, 1, ERROR_PATH_NOT_FOUND, true, true},
-    {"no_state_folder", Step::CreateFolder, 1, ERROR_ACCESS_DENIED, true, true},
-    {"note_not_made", Step::Open, 2, ERROR_DISK_FULL, true, true},
-    {"note_not_written", Step::Write, 1, ERROR_DISK_FULL, true, true},
-    {"note_not_flushed", Step::Flush, 1, ERROR_DISK_FULL, true, true},
-    {"note_not_named", Step::Move, 1, ERROR_DISK_FULL, true, true},
-    {"old_content_unread", Step::Read, 1, ERROR_LOCK_VIOLATION, true, true},
+    {"full_disk_at_the_new_length", Step::Truncate, On::File, 1, ERROR_DISK_FULL, true, true},
+    {"failed_overwrite_puts_the_old_back", Step::Write, On::File, 1, ERROR_DISK_FULL, true, true},
+    {"failed_overwrite_of_a_shorter", Step::Write, On::File, 1, ERROR_DISK_FULL, false, true},
+    {"failed_cut_puts_the_old_back", Step::Truncate, On::File, 1, ERROR_LOCK_VIOLATION, false,
+     true},
+    {"failed_seek", Step::Seek, On::File, 1, ERROR_INVALID_HANDLE, true, true},
+    {"failed_flush", Step::Flush, On::File, 1, ERROR_DISK_FULL, true, false},
+    {"no_local_application_data", Step::LocalAppData, On::Folder, 1, ERROR_PATH_NOT_FOUND, true,
+     true},
+    {"no_state_folder", Step::CreateFolder, On::Folder, 1, ERROR_ACCESS_DENIED, true, true},
+    {"note_not_made", Step::Open, On::Note, 1, ERROR_DISK_FULL, true, true},
+    {"note_not_written", Step::Write, On::Note, 1, ERROR_DISK_FULL, true, true},
+    {"note_not_flushed", Step::Flush, On::Note, 1, ERROR_DISK_FULL, true, true},
+    {"note_not_named", Step::Move, On::Note, 1, ERROR_DISK_FULL, true, true},
+    {"old_content_unread", Step::Read, On::File, 1, ERROR_LOCK_VIOLATION, true, true},
 };
 
 class RewriteInPlaceWin32FailedStep : public ::testing::TestWithParam<FailedStepRow> {};
@@ -125,7 +120,7 @@ TEST_P(RewriteInPlaceWin32FailedStep, RaisesItsCodeAndLosesNothing) {
     TempWorkDir dir;
     WriteFileBytes("target", kOld);
     const std::string content = row.longer ? kLonger : kShorter;
-    InPlace inPlace(state, row.step, row.nth, row.code);
+    InPlace inPlace(state, row.step, row.on, row.nth, row.code);
     {
         platform::ScopedWin32FileSystem scope(inPlace.faulty);
         EXPECT_EQ(CodeOf([&] { platform::ReplaceTextFile("target", content); }),
@@ -147,7 +142,7 @@ TEST(RewriteInPlaceWin32, SavesShorterAndLongerWhole) {
         StateHome state;
         TempWorkDir dir;
         WriteFileBytes("target", kOld);
-        InPlace inPlace(state, Step::Delete, 1000, 0);
+        InPlace inPlace(state);
         platform::ScopedWin32FileSystem scope(inPlace.faulty);
         platform::ReplaceTextFile("target", content);
         EXPECT_EQ(ReadFileBytes("target"), content) << "no old byte after the new content";
@@ -169,7 +164,7 @@ TEST(RewriteInPlaceWin32, ARealFullDiskRefusesTheSaveWithTheOldFileWhole) {
     const std::string target = folder + "\\target";
     WriteFileBytes(target, kOld);
     WriteFileBytes(folder + "\\filler", std::string(40 << 10, 'f'));
-    InPlace inPlace(state, Step::Delete, 1000, 0);
+    InPlace inPlace(state);
     {
         platform::ScopedWin32FileSystem scope(inPlace.faulty);
         EXPECT_EQ(CodeOf([&] { platform::ReplaceTextFile(target, std::string(32 << 10, 'n')); }),

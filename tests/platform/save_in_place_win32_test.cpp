@@ -50,27 +50,23 @@ std::uint64_t FileIndexOf(const std::string& path) {
 
 // --- through the seam ------------------------------------------------------
 
-// Open 1 examines the target, Open 2 checks that it may be written, Open 3
-// is the temporary file, Open 4 the target for a rewrite in place.
 TEST(SaveRetryWin32, AMoveRefusedByAnOpenHandleIsTriedAgainThenDone) {
     for (const DWORD code : {DWORD{ERROR_SHARING_VIOLATION}, DWORD{ERROR_ACCESS_DENIED}}) {
         TempWorkDir dir;
         WriteFileBytes("target", kOld);
         FaultyWin32FileSystem faulty;
-        faulty.beforeCall = [&](Step step) {
-            // Refused three times, then the holder is gone.
-            if (step == Step::Move && faulty.Calls(Step::Move) < 3) {
-                faulty.FailAt(Step::Move, faulty.Calls(Step::Move) + 1, code);
-            }
-        };
+        // Refused three times, then the holder is gone.
+        for (int nth = 1; nth <= 3; ++nth) {
+            faulty.FailAt(Step::Move, On::File, code, nth);
+        }
         {
             platform::ScopedWin32FileSystem scope(faulty);
             platform::ReplaceTextFile("target", kNew);
         }
         EXPECT_EQ(ReadFileBytes("target"), kNew) << code;
-        EXPECT_EQ(faulty.Calls(Step::Move), 4) << code;
+        EXPECT_EQ(faulty.Calls(Step::Move, On::File), 4) << code;
         EXPECT_EQ(faulty.Pauses(), 3) << code;
-        EXPECT_EQ(faulty.Calls(Step::Open), 3) << code << ": no rewrite in place";
+        EXPECT_EQ(faulty.Calls(Step::Open, On::Note), 0) << code << ": no rewrite in place";
         EXPECT_EQ(dir.Listing(), "target") << code;
         EXPECT_EQ(faulty.OpenHandles(), 0) << code;
     }
@@ -81,19 +77,18 @@ TEST(SaveRetryWin32, AMoveRefusedForASecondRewritesTheFileInPlace) {
     WriteFileBytes("target", kOld);
     const std::uint64_t index = FileIndexOf("target");
     FaultyWin32FileSystem faulty;
-    faulty.beforeCall = [&](Step step) {
-        if (step == Step::Move && faulty.Calls(Step::Move) < 21) {
-            faulty.FailAt(Step::Move, faulty.Calls(Step::Move) + 1, ERROR_ACCESS_DENIED);
-        }
-    };
+    for (int nth = 1; nth <= 21; ++nth) {
+        faulty.FailAt(Step::Move, On::File, ERROR_ACCESS_DENIED, nth);
+    }
     {
         platform::ScopedWin32FileSystem scope(faulty);
         platform::ReplaceTextFile("target", kNew);
     }
     EXPECT_EQ(ReadFileBytes("target"), kNew);
     EXPECT_EQ(FileIndexOf("target"), index);
-    // The bound: 20 tries again, 50 ms apart; the 22nd move names the note.
-    EXPECT_EQ(faulty.Calls(Step::Move), 22);
+    // The bound: 20 tries again, 50 ms apart; then the rewrite's note.
+    EXPECT_EQ(faulty.Calls(Step::Move, On::File), 21);
+    EXPECT_EQ(faulty.Calls(Step::Move, On::Note), 1);
     EXPECT_EQ(faulty.Pauses(), 20);
     EXPECT_EQ(faulty.PausedMilliseconds(), 1000u);
     EXPECT_EQ(dir.Listing(), "target") << "the temporary file is gone";
@@ -103,7 +98,7 @@ TEST(SaveRetryWin32, AMoveRefusedForASecondRewritesTheFileInPlace) {
 struct InPlaceCase {
     const char* name;
     Step step;
-    int nth;
+    On on;
     DWORD code;
     // ERROR_SUCCESS: saved; otherwise the code raised.
     DWORD raised;
@@ -118,7 +113,7 @@ TEST_P(SaveInPlaceWin32Seam, OnlyARefusalOfTheReplaceRewritesInPlace) {
     WriteFileBytes("target", kOld);
     const std::uint64_t index = FileIndexOf("target");
     FaultyWin32FileSystem faulty;
-    faulty.FailAt(c.step, c.nth, c.code);
+    faulty.FailAt(c.step, c.on, c.code);
     int code = 0;
     {
         platform::ScopedWin32FileSystem scope(faulty);
@@ -134,38 +129,35 @@ TEST_P(SaveInPlaceWin32Seam, OnlyARefusalOfTheReplaceRewritesInPlace) {
 INSTANTIATE_TEST_SUITE_P(Cases, SaveInPlaceWin32Seam,
                          ::testing::Values(
                              // The folder refuses new files (an ACL without "create files").
-                             InPlaceCase{"temporary_refused", Step::Open, 3, ERROR_ACCESS_DENIED,
-                                         ERROR_SUCCESS, true},
+                             InPlaceCase{"temporary_refused", Step::Open, On::Temporary,
+                                         ERROR_ACCESS_DENIED, ERROR_SUCCESS, true},
                              // No refusal of the folder: reported, nothing rewritten.
-                             InPlaceCase{"write_protected_medium", Step::Open, 3,
+                             InPlaceCase{"write_protected_medium", Step::Open, On::Temporary,
                                          ERROR_WRITE_PROTECT, ERROR_WRITE_PROTECT, false},
-                             InPlaceCase{"no_handles", Step::Open, 3, ERROR_TOO_MANY_OPEN_FILES,
-                                         ERROR_TOO_MANY_OPEN_FILES, false},
+                             InPlaceCase{"no_handles", Step::Open, On::Temporary,
+                                         ERROR_TOO_MANY_OPEN_FILES, ERROR_TOO_MANY_OPEN_FILES,
+                                         false},
                              // Refused once, then moved.
-                             InPlaceCase{"move_refused_once", Step::Move, 1,
+                             InPlaceCase{"move_refused_once", Step::Move, On::File,
                                          ERROR_SHARING_VIOLATION, ERROR_SUCCESS, false},
-                             InPlaceCase{"move_on_another_device", Step::Move, 1,
+                             InPlaceCase{"move_on_another_device", Step::Move, On::File,
                                          ERROR_NOT_SAME_DEVICE, ERROR_NOT_SAME_DEVICE, false}),
                          [](const auto& row) { return std::string(row.param.name); });
 
 // The rewrite's own steps only fail where the folder refused first.
 TEST(SaveInPlaceWin32, AFailedStepOfTheRewriteRaisesItsCode) {
-    for (const Step step : {Step::Write, Step::Truncate, Step::Flush}) {
+    for (const auto& [step, on] :
+         {std::pair{Step::Write, On::Note}, std::pair{Step::Truncate, On::File},
+          std::pair{Step::Flush, On::Note}}) {
         TempWorkDir dir;
         WriteFileBytes("target", kOld);
         FaultyWin32FileSystem faulty;
-        faulty.FailAt(Step::Open, 3, ERROR_ACCESS_DENIED);
-        bool armed = false;
-        faulty.beforeCall = [&](Step at) {
-            if (at == step && !armed && faulty.Calls(Step::Open) >= 4) {
-                armed = true;
-                faulty.FailAt(step, faulty.Calls(step) + 1, ERROR_DISK_FULL);
-            }
-        };
+        faulty.FailAt(Step::Open, On::Temporary, ERROR_ACCESS_DENIED);
+        faulty.FailAt(step, on, ERROR_DISK_FULL);
         platform::ScopedWin32FileSystem scope(faulty);
         EXPECT_EQ(CodeOf([] { platform::ReplaceTextFile("target", kNew); }), ERROR_DISK_FULL)
             << StepName(step);
-        EXPECT_TRUE(armed) << StepName(step);
+        EXPECT_GE(faulty.Calls(step, on), 1) << StepName(step);
         EXPECT_EQ(dir.Listing(), "target") << StepName(step);
         EXPECT_EQ(faulty.OpenHandles(), 0) << StepName(step);
     }
@@ -178,7 +170,7 @@ TEST(SaveInPlaceWin32, AFileWithASecondNameIsNotRewritten) {
     WriteFileBytes("target", kOld);
     ASSERT_TRUE(CreateHardLinkA("target.unread", "target", nullptr));
     FaultyWin32FileSystem faulty;
-    faulty.FailAt(Step::Open, 3, ERROR_ACCESS_DENIED);
+    faulty.FailAt(Step::Open, On::Temporary, ERROR_ACCESS_DENIED);
     platform::ScopedWin32FileSystem scope(faulty);
     EXPECT_EQ(CodeOf([] { platform::ReplaceTextFile("target", kNew); }), 5);
     EXPECT_EQ(ReadFileBytes("target.unread"), kOld);

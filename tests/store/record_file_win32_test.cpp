@@ -22,25 +22,26 @@ struct LoadFailureRow {
     const char* name;
     bool fileExists;
     Step step;
+    On on;
     int nth;
     DWORD code;
 };
 
 const LoadFailureRow kLoadFailures[] = {
-    {"OpenExisting", true, Step::Open, 1, ERROR_ACCESS_DENIED},
-    {"OpenExistingHeldByAnotherProgram", true, Step::Open, 1, ERROR_SHARING_VIOLATION},
-    {"OpenExistingNoHandles", true, Step::Open, 1, ERROR_TOO_MANY_OPEN_FILES},
-    {"Size", true, Step::Size, 1, ERROR_INVALID_FUNCTION},
-    {"FirstRead", true, Step::Read, 1, ERROR_READ_FAULT},
-    {"ReadAfterTheFlagLine", true, Step::Read, 2, ERROR_LOCK_VIOLATION},
-    {"OpenForReading", true, Step::Open, 2, ERROR_SHARING_VIOLATION},
-    // Close 1 lets go of the examining handle, which read nothing.
-    {"Close", true, Step::Close, 2, ERROR_INVALID_HANDLE},
-    {"CreateDefault", false, Step::Open, 2, ERROR_WRITE_PROTECT},
-    {"WriteDefault", false, Step::Write, 1, ERROR_DISK_FULL},
-    {"CloseDefault", false, Step::Close, 1, ERROR_NETNAME_DELETED},
-    {"MoveDefaultIntoPlace", false, Step::Move, 1, ERROR_WRITE_PROTECT},
-    {"ReopenDefault", false, Step::Open, 3, ERROR_TOO_MANY_OPEN_FILES},
+    {"OpenExisting", true, Step::Open, On::File, 1, ERROR_ACCESS_DENIED},
+    {"OpenExistingHeldByAnotherProgram", true, Step::Open, On::File, 1, ERROR_SHARING_VIOLATION},
+    {"OpenExistingNoHandles", true, Step::Open, On::File, 1, ERROR_TOO_MANY_OPEN_FILES},
+    {"Size", true, Step::Size, On::File, 1, ERROR_INVALID_FUNCTION},
+    {"FirstRead", true, Step::Read, On::File, 1, ERROR_READ_FAULT},
+    {"ReadAfterTheFlagLine", true, Step::Read, On::File, 2, ERROR_LOCK_VIOLATION},
+    {"OpenForReading", true, Step::Open, On::File, 2, ERROR_SHARING_VIOLATION},
+    // The first close lets go of the examining handle, which read nothing.
+    {"Close", true, Step::Close, On::File, 2, ERROR_INVALID_HANDLE},
+    {"CreateDefault", false, Step::Open, On::Temporary, 1, ERROR_WRITE_PROTECT},
+    {"WriteDefault", false, Step::Write, On::Temporary, 1, ERROR_DISK_FULL},
+    {"CloseDefault", false, Step::Close, On::Temporary, 1, ERROR_NETNAME_DELETED},
+    {"MoveDefaultIntoPlace", false, Step::Move, On::File, 1, ERROR_WRITE_PROTECT},
+    {"ReopenDefault", false, Step::Open, On::File, 2, ERROR_TOO_MANY_OPEN_FILES},
 };
 
 class RecordFileLoadFailureWin32 : public ::testing::TestWithParam<LoadFailureRow> {};
@@ -56,7 +57,7 @@ TEST_P(RecordFileLoadFailureWin32, RaisesItsCodeAndKeepsTheFile) {
     Table table;
     FaultyWin32FileSystem faulty;
     faulty.readLimit = 12; // the flag line comes in a read of its own
-    faulty.FailAt(c.step, c.nth, c.code);
+    faulty.FailAt(c.step, c.on, c.code, c.nth);
     {
         platform::ScopedWin32FileSystem scope(faulty);
         try {
@@ -71,7 +72,7 @@ TEST_P(RecordFileLoadFailureWin32, RaisesItsCodeAndKeepsTheFile) {
     EXPECT_EQ(table.MaskFromFile(), store::kMaskFalse);
     if (c.fileExists) {
         EXPECT_EQ(ReadFileBytes("Password.Txt"), existing);
-    } else if (c.step == Step::Open && c.nth == 3) {
+    } else if (c.step == Step::Open && c.on == On::File) {
         EXPECT_EQ(ReadFileBytes("Password.Txt"), store::DefaultRecordFile());
     } else {
         EXPECT_EQ(dir.Listing(), "") << "no partial default file";
@@ -84,19 +85,20 @@ INSTANTIATE_TEST_SUITE_P(Steps, RecordFileLoadFailureWin32, ::testing::ValuesIn(
 struct SaveFailureRow {
     const char* name;
     Step step;
+    On on;
     int nth;
     DWORD code;
 };
 
 const SaveFailureRow kSaveFailures[] = {
-    {"Attributes", Step::Attributes, 1, ERROR_ACCESS_DENIED},
-    {"Examine", Step::Open, 1, ERROR_TOO_MANY_OPEN_FILES},
-    {"OpenForWritingHeld", Step::Open, 2, ERROR_SHARING_VIOLATION},
-    {"TemporaryFile", Step::Open, 3, ERROR_TOO_MANY_OPEN_FILES},
-    {"Write", Step::Write, 1, ERROR_DISK_FULL},
-    {"Flush", Step::Flush, 1, ERROR_WRITE_FAULT},
-    {"Close", Step::Close, 3, ERROR_NETNAME_DELETED},
-    {"Move", Step::Move, 1, ERROR_WRITE_PROTECT},
+    {"Attributes", Step::Attributes, On::File, 1, ERROR_ACCESS_DENIED},
+    {"Examine", Step::Open, On::File, 1, ERROR_TOO_MANY_OPEN_FILES},
+    {"OpenForWritingHeld", Step::Open, On::File, 2, ERROR_SHARING_VIOLATION},
+    {"TemporaryFile", Step::Open, On::Temporary, 1, ERROR_TOO_MANY_OPEN_FILES},
+    {"Write", Step::Write, On::Temporary, 1, ERROR_DISK_FULL},
+    {"Flush", Step::Flush, On::Temporary, 1, ERROR_WRITE_FAULT},
+    {"Close", Step::Close, On::Temporary, 1, ERROR_NETNAME_DELETED},
+    {"Move", Step::Move, On::File, 1, ERROR_WRITE_PROTECT},
 };
 
 class RecordFileSaveFailureWin32 : public ::testing::TestWithParam<SaveFailureRow> {};
@@ -111,7 +113,7 @@ TEST_P(RecordFileSaveFailureWin32, KeepsTheOldFileAndLeavesNothingBehind) {
     store::LoadRecordFile(table);
     table.SetService(1, "changed");
     FaultyWin32FileSystem faulty;
-    faulty.FailAt(c.step, c.nth, c.code);
+    faulty.FailAt(c.step, c.on, c.code, c.nth);
     {
         platform::ScopedWin32FileSystem scope(faulty);
         try {

@@ -28,18 +28,18 @@ void ScopedFileFaults::BeforeEachRead(std::function<void()> hook) {
 }
 
 int ScopedFileFaults::FailRead(int nth) {
-    state_->faulty.FailAt(Step::Read, nth, ERROR_READ_FAULT);
+    state_->faulty.FailAt(Step::Read, On::File, ERROR_READ_FAULT, nth);
     return ERROR_READ_FAULT;
 }
 
 int ScopedFileFaults::FailOpen() {
-    state_->faulty.FailAt(Step::Open, 1, ERROR_ACCESS_DENIED);
+    state_->faulty.FailAt(Step::Open, On::File, ERROR_ACCESS_DENIED);
     return ERROR_ACCESS_DENIED;
 }
 
 int ScopedFileFaults::FailReplace() {
     // A code that neither a second try nor a rewrite in place would help.
-    state_->faulty.FailAt(Step::Move, 1, ERROR_WRITE_PROTECT);
+    state_->faulty.FailAt(Step::Move, On::File, ERROR_WRITE_PROTECT);
     return ERROR_WRITE_PROTECT;
 }
 
