@@ -69,7 +69,7 @@ TEST_P(SaveInPlaceSeam, OnlyTheFoldersRefusalRewritesInPlace) {
     faulty.withoutTmpfile = true;
     faulty.FailAt(c.step, c.on, c.err);
     if (c.targetRefused) {
-        faulty.FailAt(Step::Open, On::File, EACCES);
+        faulty.FailAt(Step::OpenToWrite, On::File, EACCES);
     }
     int code = 0;
     {

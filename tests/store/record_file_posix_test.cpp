@@ -40,7 +40,7 @@ const LoadFailure kLoadFailures[] = {
     {"ReadAfterTheFlagLine", true, Step::Read, On::File, 2, EIO, 1117},
     {"FirstRead", true, Step::Read, On::File, 1, EIO, 1117},
     {"Close", true, Step::Close, On::File, 1, EIO, 1117},
-    {"CreateDefault", false, Step::Open, On::File, 1, EROFS, 5},
+    {"CreateDefault", false, Step::OpenToWrite, On::File, 1, EROFS, 5},
     {"WriteDefault", false, Step::Write, On::File, 1, ENOSPC, 112},
     {"CloseDefault", false, Step::Close, On::File, 1, EIO, 1117},
     {"ReopenDefault", false, Step::Open, On::File, 2, ENFILE, 4},

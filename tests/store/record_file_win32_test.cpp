@@ -93,7 +93,7 @@ struct SaveFailureRow {
 const SaveFailureRow kSaveFailures[] = {
     {"Attributes", Step::Attributes, On::File, 1, ERROR_ACCESS_DENIED},
     {"Examine", Step::Open, On::File, 1, ERROR_TOO_MANY_OPEN_FILES},
-    {"OpenForWritingHeld", Step::Open, On::File, 2, ERROR_SHARING_VIOLATION},
+    {"OpenForWritingHeld", Step::OpenToWrite, On::File, 1, ERROR_SHARING_VIOLATION},
     {"TemporaryFile", Step::Open, On::Temporary, 1, ERROR_TOO_MANY_OPEN_FILES},
     {"Write", Step::Write, On::Temporary, 1, ERROR_DISK_FULL},
     {"Flush", Step::Flush, On::Temporary, 1, ERROR_WRITE_FAULT},

@@ -52,16 +52,20 @@ On FaultyFileSystem::FdRole(int fd) const {
     return found == opened_.end() ? On::Any : found->second;
 }
 
-bool FaultyFileSystem::Fails(Step step, On on, int* err) {
+bool FaultyFileSystem::Fails(Step step, On on, int* err, bool writes) {
     acting_ = on;
     if (beforeCall) {
         beforeCall(step);
     }
     const int count = ++calls_[step];
     const int onCount = ++roleCalls_[{step, on}];
+    const int writing = writes ? ++calls_[Step::OpenToWrite] : 0;
+    const int onWriting = writes ? ++roleCalls_[{Step::OpenToWrite, on}] : 0;
     for (const Fault& fault : faults_) {
-        if (fault.step == step &&
-            (fault.on == On::Any ? count == fault.nth : fault.on == on && onCount == fault.nth)) {
+        const bool both = fault.step == Step::OpenToWrite && writes;
+        if ((fault.step == step || both) &&
+            (fault.on == On::Any ? (both ? writing : count) == fault.nth
+                                 : fault.on == on && (both ? onWriting : onCount) == fault.nth)) {
             *err = fault.err;
             return true;
         }
@@ -77,7 +81,7 @@ int FaultyFileSystem::Open(const std::string& path, int flags, mode_t mode) {
                   : (flags & O_DIRECTORY) != 0     ? On::Folder
                                                    : PathRole(path);
     int err = 0;
-    if (Fails(Step::Open, on, &err)) {
+    if (Fails(Step::Open, on, &err, (flags & O_ACCMODE) != O_RDONLY)) {
         return -err;
     }
     const int fd = Real().Open(path, flags, mode);
@@ -225,6 +229,8 @@ const char* StepName(FaultyFileSystem::Step step) {
     switch (step) {
     case FaultyFileSystem::Step::Open:
         return "Open";
+    case FaultyFileSystem::Step::OpenToWrite:
+        return "OpenToWrite";
     case FaultyFileSystem::Step::Read:
         return "Read";
     case FaultyFileSystem::Step::Write:

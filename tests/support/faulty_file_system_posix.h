@@ -15,6 +15,9 @@ class FaultyFileSystem final : public platform::FileSystem {
 public:
     enum class Step {
         Open,
+        // An open that may write: counted as an Open too, so that a fault
+        // can name the open for the write among the file's opens to read.
+        OpenToWrite,
         Read,
         Write,
         Fsync,
@@ -92,7 +95,7 @@ private:
         int err;
         int nth;
     };
-    bool Fails(Step step, On on, int* err);
+    bool Fails(Step step, On on, int* err, bool writes = false);
     template <typename Result> Result Done(Step step, Result result);
     int Edited(int result, struct stat* info) const;
     On PathRole(const std::string& path) const;

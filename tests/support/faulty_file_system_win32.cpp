@@ -41,16 +41,20 @@ On FaultyWin32FileSystem::HandleRole(HANDLE file) const {
     return found == opened_.end() ? On::Any : found->second;
 }
 
-bool FaultyWin32FileSystem::Fails(Step step, On on, DWORD* code) {
+bool FaultyWin32FileSystem::Fails(Step step, On on, DWORD* code, bool writes) {
     acting_ = on;
     if (beforeCall) {
         beforeCall(step);
     }
     const int count = ++calls_[step];
     const int onCount = ++roleCalls_[{step, on}];
+    const int writing = writes ? ++calls_[Step::OpenToWrite] : 0;
+    const int onWriting = writes ? ++roleCalls_[{Step::OpenToWrite, on}] : 0;
     for (const Fault& fault : faults_) {
-        if (fault.step == step &&
-            (fault.on == On::Any ? count == fault.nth : fault.on == on && onCount == fault.nth)) {
+        const bool both = fault.step == Step::OpenToWrite && writes;
+        if ((fault.step == step || both) &&
+            (fault.on == On::Any ? (both ? writing : count) == fault.nth
+                                 : fault.on == on && (both ? onWriting : onCount) == fault.nth)) {
             *code = fault.code;
             return true;
         }
@@ -63,7 +67,7 @@ DWORD FaultyWin32FileSystem::Open(const std::string& path, DWORD access, DWORD s
                                   HANDLE* file) {
     const On on = PathRole(path);
     DWORD code = ERROR_SUCCESS;
-    if (Fails(Step::Open, on, &code)) {
+    if (Fails(Step::Open, on, &code, (access & (GENERIC_WRITE | GENERIC_ALL)) != 0)) {
         *file = INVALID_HANDLE_VALUE;
         return code;
     }
@@ -227,6 +231,8 @@ const char* StepName(FaultyWin32FileSystem::Step step) {
     switch (step) {
     case FaultyWin32FileSystem::Step::Open:
         return "Open";
+    case FaultyWin32FileSystem::Step::OpenToWrite:
+        return "OpenToWrite";
     case FaultyWin32FileSystem::Step::Size:
         return "Size";
     case FaultyWin32FileSystem::Step::Type:

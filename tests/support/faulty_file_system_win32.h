@@ -15,6 +15,9 @@ class FaultyWin32FileSystem final : public platform::Win32FileSystem {
 public:
     enum class Step {
         Open,
+        // An open that may write: counted as an Open too, so that a fault
+        // can name the open for the write among the file's opens to read.
+        OpenToWrite,
         Size,
         Type,
         Information,
@@ -97,7 +100,7 @@ private:
         DWORD code;
         int nth;
     };
-    bool Fails(Step step, On on, DWORD* code);
+    bool Fails(Step step, On on, DWORD* code, bool writes = false);
     On PathRole(const std::string& path) const;
     On HandleRole(HANDLE file) const;
 
