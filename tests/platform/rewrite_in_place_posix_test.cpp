@@ -140,7 +140,7 @@ const FailedStepRow kFailedSteps[] = {
     {"failed_cut_puts_the_old_back", Step::Ftruncate, On::File, 1, EIO, false, 1117, true},
     // The file is written, and nothing hides the failed flush.
     {"failed_flush", Step::Fsync, On::File, 1, EIO, true, 1117, false},
-    {"no_state_folder", Step::Mkdir, On::Folder, 1, EACCES, true, 5, true},
+    {"no_state_folder", Step::Mkdir, On::StateFolder, 1, EACCES, true, 5, true},
     {"note_not_made", Step::Open, On::Note, 1, ENOSPC, true, 112, true},
     {"note_not_written", Step::Write, On::Note, 1, ENOSPC, true, 112, true},
     {"note_not_flushed", Step::Fsync, On::Note, 1, EIO, true, 1117, true},
@@ -249,7 +249,7 @@ const EndRow kEnds[] = {
     {"at_the_overwrite_of_a_shorter", Step::Pwrite, On::File, 1, false},
     {"at_the_cut", Step::Ftruncate, On::File, 1, false},
     {"at_the_flush", Step::Fsync, On::File, 1, true},
-    {"at_the_close", Step::Close, On::Folder, 1, false},
+    {"at_the_close", Step::Close, On::StateFolder, 1, false},
 };
 
 class RewriteInPlaceEnded : public ::testing::TestWithParam<EndRow> {};

@@ -43,7 +43,7 @@ On FaultyFileSystem::PathRole(const std::string& path) const {
     // Asked of the real system directly: the question is the seam's own,
     // no step of the code under test.
     struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) ? On::Folder
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) ? RoleOfFolder(path)
                                                                      : RoleOfName(path);
 }
 
@@ -78,7 +78,7 @@ int FaultyFileSystem::Open(const std::string& path, int flags, mode_t mode) {
         return -EOPNOTSUPP;
     }
     const On on = (flags & O_TMPFILE) == O_TMPFILE ? On::Temporary
-                  : (flags & O_DIRECTORY) != 0     ? On::Folder
+                  : (flags & O_DIRECTORY) != 0     ? RoleOfFolder(path)
                                                    : PathRole(path);
     int err = 0;
     if (Fails(Step::Open, on, &err, (flags & O_ACCMODE) != O_RDONLY)) {
@@ -138,8 +138,8 @@ int FaultyFileSystem::Fallocate(int fd, off_t length) {
 
 int FaultyFileSystem::Mkdir(const std::string& path, mode_t mode) {
     int err = 0;
-    return Fails(Step::Mkdir, On::Folder, &err) ? -err
-                                                : Done(Step::Mkdir, Real().Mkdir(path, mode));
+    return Fails(Step::Mkdir, On::StateFolder, &err) ? -err
+                                                     : Done(Step::Mkdir, Real().Mkdir(path, mode));
 }
 
 int FaultyFileSystem::Close(int fd) {
@@ -220,7 +220,7 @@ int FaultyFileSystem::LinkOpenFile(int fd, const std::string& to) {
 
 int FaultyFileSystem::ListDirectory(const std::string& directory, std::vector<std::string>* names) {
     int err = 0;
-    return Fails(Step::ListDirectory, On::Folder, &err)
+    return Fails(Step::ListDirectory, RoleOfFolder(directory), &err)
                ? -err
                : Done(Step::ListDirectory, Real().ListDirectory(directory, names));
 }

@@ -32,7 +32,7 @@ On FaultyWin32FileSystem::PathRole(const std::string& path) const {
     DWORD attributes = 0;
     return Real().Attributes(path, &attributes) == ERROR_SUCCESS &&
                    (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0
-               ? On::Folder
+               ? RoleOfFolder(path)
                : RoleOfName(path);
 }
 
@@ -128,13 +128,13 @@ DWORD FaultyWin32FileSystem::Seek(HANDLE file, std::uint64_t offset) {
 
 DWORD FaultyWin32FileSystem::CreateFolder(const std::string& path, SECURITY_ATTRIBUTES* security) {
     DWORD code = ERROR_SUCCESS;
-    return Fails(Step::CreateFolder, On::Folder, &code) ? code
-                                                        : Real().CreateFolder(path, security);
+    return Fails(Step::CreateFolder, On::StateFolder, &code) ? code
+                                                             : Real().CreateFolder(path, security);
 }
 
 DWORD FaultyWin32FileSystem::LocalAppData(std::string* folder) {
     DWORD code = ERROR_SUCCESS;
-    if (Fails(Step::LocalAppData, On::Folder, &code)) {
+    if (Fails(Step::LocalAppData, On::StateFolder, &code)) {
         return code;
     }
     if (localAppData.empty()) {

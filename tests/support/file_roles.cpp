@@ -2,6 +2,8 @@
 
 #include "platform/file_names.h"
 
+#include <cctype>
+
 namespace {
 bool EndsWith(const std::string& text, const std::string& end) {
     return text.size() >= end.size() &&
@@ -31,6 +33,14 @@ On RoleOfName(const std::string& path) {
     return IsKeptName(base) ? On::KeptCopy : On::File;
 }
 
+On RoleOfFolder(const std::string& path) {
+    std::string base = platform::BaseNameOf(path, "/\\");
+    for (char& c : base) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return base == "quillet" ? On::StateFolder : On::Folder;
+}
+
 const char* RoleName(On on) {
     switch (on) {
     case On::Any:
@@ -41,6 +51,8 @@ const char* RoleName(On on) {
         return "Temporary";
     case On::Folder:
         return "Folder";
+    case On::StateFolder:
+        return "StateFolder";
     case On::KeptCopy:
         return "KeptCopy";
     case On::Note:

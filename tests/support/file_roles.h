@@ -14,8 +14,11 @@ enum class On {
     File,
     // A save's temporary beside it, named or nameless.
     Temporary,
-    // A folder: the file's own, or the state folder of a rewrite's note.
+    // The file's folder.
     Folder,
+    // The state folder that holds a rewrite's note, and the folders made
+    // above it.
+    StateFolder,
     // A copy kept of an unread file.
     KeptCopy,
     // A rewrite's note, and the fresh one written before it is renamed.
@@ -25,4 +28,7 @@ enum class On {
 // The role of a file (not a folder) by its name alone; both separators are
 // taken, for the Win32 layer's paths.
 On RoleOfName(const std::string& path);
+// The role of a folder by its name: the program's state folder is the one
+// named after it.
+On RoleOfFolder(const std::string& path);
 const char* RoleName(On on);
