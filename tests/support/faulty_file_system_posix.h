@@ -43,6 +43,8 @@ public:
     // How often each step was called, on any file or on `on`.
     int Calls(Step step) const;
     int Calls(Step step, On on) const;
+    // Descriptors opened through this seam and not closed yet.
+    int OpenHandles() const { return static_cast<int>(opened_.size()); }
     // The file that the call in progress acts on, for beforeCall and
     // afterCall.
     On Acting() const { return acting_; }
