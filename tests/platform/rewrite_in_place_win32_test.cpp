@@ -2,11 +2,12 @@
 // and the note a start checks. Nothing ends a Windows save part-way and
 // still runs code; an end that runs none (End task) is the torn file that
 // the note's check refuses.
-#include "faulty_file_system_win32.h"
+#include "faulty_seam.h"
 #include "platform/io_error.h"
 #include "platform/rewrite_note.h"
 #include "platform/text_file.h"
 #include "row_names.h"
+#include "state_home.h"
 #include "temp_dir.h"
 
 #include <cstdlib>
@@ -44,98 +45,14 @@ int LoadCode(platform::Win32FileSystem& fs, const std::string& path) {
     });
 }
 
-// A local application data folder of the test's own, beside its work.
-struct StateHome {
-    std::string path;
-    StateHome() {
-        char base[MAX_PATH] = {};
-        GetTempPathA(MAX_PATH, base);
-        path = std::string(base) + "quillet-state-" + std::to_string(GetCurrentProcessId()) + "-" +
-               std::to_string(GetTickCount());
-        fs::create_directory(path);
-    }
-    ~StateHome() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-    int Notes() const {
-        int notes = 0;
-        if (fs::is_directory(path + "\\Quillet")) {
-            for (const auto& entry : fs::directory_iterator(path + "\\Quillet")) {
-                notes += entry.path().extension() == ".note" ? 1 : 0;
-            }
-        }
-        return notes;
-    }
-};
-
-// The folder refuses the temporary file, so the save rewrites in place; then
-// the `nth` call of `step` on `on` fails with `code`.
+// The folder refuses the temporary file, so the save rewrites in place.
 struct InPlace {
     FaultyWin32FileSystem faulty;
     explicit InPlace(const StateHome& state) {
-        faulty.localAppData = state.path;
-        faulty.FailAt(Step::Open, On::Temporary, ERROR_ACCESS_DENIED);
-    }
-    InPlace(const StateHome& state, Step step, On on, int nth, DWORD code) : InPlace(state) {
-        faulty.FailAt(step, on, code, nth);
+        state.Use(faulty);
+        RefuseTemporaries(faulty);
     }
 };
-
-struct FailedStepRow {
-    const char* name;
-    Step step;
-    On on;
-    int nth;
-    DWORD code;
-    bool longer;
-    bool oldKept;
-};
-
-// The file's truncate makes a longer content's new length, or cuts a
-// shorter one.
-const FailedStepRow kFailedSteps[] = {
-    {"full_disk_at_the_new_length", Step::Truncate, On::File, 1, ERROR_DISK_FULL, true, true},
-    {"failed_overwrite_puts_the_old_back", Step::Write, On::File, 1, ERROR_DISK_FULL, true, true},
-    {"failed_overwrite_of_a_shorter", Step::Write, On::File, 1, ERROR_DISK_FULL, false, true},
-    {"failed_cut_puts_the_old_back", Step::Truncate, On::File, 1, ERROR_LOCK_VIOLATION, false,
-     true},
-    {"failed_seek", Step::Seek, On::File, 1, ERROR_INVALID_HANDLE, true, true},
-    {"failed_flush", Step::Flush, On::File, 1, ERROR_DISK_FULL, true, false},
-    {"no_local_application_data", Step::LocalAppData, On::StateFolder, 1, ERROR_PATH_NOT_FOUND,
-     true, true},
-    {"no_state_folder", Step::CreateFolder, On::StateFolder, 1, ERROR_ACCESS_DENIED, true, true},
-    {"note_not_made", Step::Open, On::Note, 1, ERROR_DISK_FULL, true, true},
-    {"note_not_written", Step::Write, On::Note, 1, ERROR_DISK_FULL, true, true},
-    {"note_not_flushed", Step::Flush, On::Note, 1, ERROR_DISK_FULL, true, true},
-    {"note_not_named", Step::Move, On::Note, 1, ERROR_DISK_FULL, true, true},
-    {"old_content_unread", Step::Read, On::File, 1, ERROR_LOCK_VIOLATION, true, true},
-};
-
-class RewriteInPlaceWin32FailedStep : public ::testing::TestWithParam<FailedStepRow> {};
-
-TEST_P(RewriteInPlaceWin32FailedStep, RaisesItsCodeAndLosesNothing) {
-    const FailedStepRow& row = GetParam();
-    StateHome state;
-    TempWorkDir dir;
-    WriteFileBytes("target", kOld);
-    const std::string content = row.longer ? kLonger : kShorter;
-    InPlace inPlace(state, row.step, row.on, row.nth, row.code);
-    {
-        platform::ScopedWin32FileSystem scope(inPlace.faulty);
-        EXPECT_EQ(CodeOf([&] { platform::ReplaceTextFile("target", content); }),
-                  static_cast<int>(row.code));
-    }
-    EXPECT_EQ(ReadFileBytes("target"), row.oldKept ? kOld : content);
-    EXPECT_EQ(dir.Listing(), "target");
-    EXPECT_EQ(inPlace.faulty.OpenHandles(), 0);
-    EXPECT_EQ(state.Notes(), row.oldKept ? 0 : 1);
-    EXPECT_EQ(LoadCode(inPlace.faulty, "target"), 0);
-    EXPECT_EQ(state.Notes(), 0);
-}
-
-INSTANTIATE_TEST_SUITE_P(Rows, RewriteInPlaceWin32FailedStep, ::testing::ValuesIn(kFailedSteps),
-                         RowName<FailedStepRow>);
 
 TEST(RewriteInPlaceWin32, SavesShorterAndLongerWhole) {
     for (const std::string& content : {kShorter, kLonger}) {
