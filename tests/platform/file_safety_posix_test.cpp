@@ -281,7 +281,7 @@ TEST(Temporaries, ASignalEndAtAnyInstantOfAKeptCopyLeavesItWholeOrNothing) {
         const int status = InChild([&] {
             std::signal(SIGTERM, RemoveAndEnd);
             FaultyFileSystem faulty;
-            faulty.FailAt(Step::Link, 1, EPERM);
+            faulty.FailAt(Step::Link, On::KeptCopy, EPERM);
             faulty.readLimit = 65536;
             int seen = 0;
             faulty.afterCall = [&](Step) {
@@ -433,7 +433,7 @@ TEST(Temporaries, WithoutLinksForNamelessFilesTheNamedOneIsUsed) {
     TempWorkDir dir;
     WriteFileBytes("target", "old");
     FaultyFileSystem faulty;
-    faulty.FailAt(Step::LinkOpenFile, 1, ENOENT); // no /proc, no capability
+    faulty.FailAt(Step::LinkOpenFile, On::Temporary, ENOENT); // no /proc, no capability
     platform::ScopedFileSystem scope(faulty);
     platform::ReplaceTextFile("target", "new");
     EXPECT_EQ(ReadFileBytes("target"), "new");
@@ -664,7 +664,7 @@ TEST(KeepOldFilePosix, WithoutHardLinksAnOwnerOnlyCopyIsKept) {
     WriteFileBytes("f", "old");
     ASSERT_EQ(chmod("f", 0644), 0);
     FaultyFileSystem faulty;
-    faulty.FailAt(Step::Link, 1, EPERM);
+    faulty.FailAt(Step::Link, On::KeptCopy, EPERM);
     platform::ScopedFileSystem scope(faulty);
     EXPECT_EQ(platform::KeepOldFile("f", ".kept"), "f.kept");
     EXPECT_EQ(ReadFileBytes("f.kept"), "old");

@@ -101,7 +101,7 @@ TEST(NotARegularFileWin32, AHandleWithoutFileInformationIsNoRecordFile) {
         TempWorkDir dir;
         WriteFileBytes("f", "old");
         FaultyWin32FileSystem faulty;
-        faulty.FailAt(Step::Information, nth, ERROR_INVALID_PARAMETER);
+        faulty.FailAt(Step::Information, On::File, ERROR_INVALID_PARAMETER, nth);
         platform::ScopedWin32FileSystem scope(faulty);
         EXPECT_EQ(LoadCode("f"), 5) << "at the check number " << nth;
         EXPECT_EQ(faulty.OpenHandles(), 0);
@@ -109,7 +109,7 @@ TEST(NotARegularFileWin32, AHandleWithoutFileInformationIsNoRecordFile) {
     TempWorkDir dir;
     WriteFileBytes("f", "old");
     FaultyWin32FileSystem faulty;
-    faulty.FailAt(Step::Information, 1, ERROR_INVALID_PARAMETER);
+    faulty.FailAt(Step::Information, On::File, ERROR_INVALID_PARAMETER);
     platform::ScopedWin32FileSystem scope(faulty);
     EXPECT_EQ(CodeOf([] { platform::ReplaceTextFile("f", "new"); }), 5);
     EXPECT_EQ(ReadFileBytes("f"), "old");
@@ -183,13 +183,14 @@ TEST(TemporariesWin32, ASaveRemovesStaleOnesOfOursAndLeavesTheRest) {
 }
 
 TEST(TemporariesWin32, ALeftoverThatCannotBeLookedAtNeverStopsTheSave) {
-    for (const Step step : {Step::List, Step::Delete}) {
+    for (const auto& [step, on] :
+         {std::pair{Step::List, On::Folder}, std::pair{Step::Delete, On::Temporary}}) {
         TempWorkDir dir;
         WriteFileBytes("target", "old");
         WriteFileBytes(".target.stale000.tmp", "secret");
         Age(".target.stale000.tmp", 3600);
         FaultyWin32FileSystem faulty;
-        faulty.FailAt(step, 1, ERROR_ACCESS_DENIED);
+        faulty.FailAt(step, on, ERROR_ACCESS_DENIED);
         platform::ScopedWin32FileSystem scope(faulty);
         platform::ReplaceTextFile("target", "new");
         EXPECT_EQ(ReadFileBytes("target"), "new") << StepName(step);
@@ -308,7 +309,7 @@ TEST(TemporariesWin32, WhereNoDeletionMarkCanBeSetTheSaveGoesOnUnmarked) {
     TempWorkDir dir;
     WriteFileBytes("target", "old");
     FaultyWin32FileSystem faulty;
-    faulty.FailAt(Step::SetDeleteOnClose, 1, ERROR_INVALID_PARAMETER);
+    faulty.FailAt(Step::SetDeleteOnClose, On::Temporary, ERROR_INVALID_PARAMETER);
     platform::ScopedWin32FileSystem scope(faulty);
     platform::ReplaceTextFile("target", "new");
     EXPECT_EQ(ReadFileBytes("target"), "new");
@@ -373,12 +374,14 @@ TEST(KeepOldFileWin32, WithoutHardLinksAnOwnerOnlyCopyIsKept) {
 }
 
 TEST(KeepOldFileWin32, ACopyThatFailsLeavesNothingAndRaisesItsCode) {
-    for (const Step step : {Step::Read, Step::Write, Step::Flush}) {
+    for (const auto& [step, on] :
+         {std::pair{Step::Read, On::File}, std::pair{Step::Write, On::KeptCopy},
+          std::pair{Step::Flush, On::KeptCopy}}) {
         TempWorkDir dir;
         WriteFileBytes("f", "old");
         FaultyWin32FileSystem faulty;
         faulty.withoutHardLinks = true;
-        faulty.FailAt(step, 1, ERROR_DISK_FULL);
+        faulty.FailAt(step, on, ERROR_DISK_FULL);
         platform::ScopedWin32FileSystem scope(faulty);
         EXPECT_EQ(CodeOf([] { platform::KeepOldFile("f", ".kept"); }), 112) << StepName(step);
         EXPECT_EQ(dir.Listing(), "f") << StepName(step);

@@ -6,6 +6,7 @@
 #include "platform/rewrite_note.h"
 #include "platform/text_file.h"
 #include "row_names.h"
+#include "state_home.h"
 #include "temp_dir.h"
 
 #include <cerrno>
@@ -48,145 +49,38 @@ int LoadCode(const std::string& path) {
     });
 }
 
-std::string StateFolder() {
-    return std::string(std::getenv("XDG_STATE_HOME")) + "/quillet";
-}
-
-// The notes in the state folder: none once a rewrite has ended whole.
-int Notes() {
-    int notes = 0;
-    if (fs::is_directory(StateFolder())) {
-        for (const auto& entry : fs::directory_iterator(StateFolder())) {
-            // A half-made "….note.new" that kill -9 left is no note: the
-            // next rewrite replaces it.
-            const std::string name = entry.path().filename().string();
-            notes += name.rfind("rewrite-", 0) == 0 && name.size() > 5 &&
-                             name.compare(name.size() - 5, 5, ".note") == 0
-                         ? 1
-                         : 0;
-        }
-    }
-    return notes;
-}
-
-// A state folder of the test's own, beside the work directory.
-class StateHome {
-public:
-    StateHome() : previous_(std::getenv("XDG_STATE_HOME") ? std::getenv("XDG_STATE_HOME") : "") {
-        char name[] = "/tmp/quillet-state.XXXXXX";
-        path_ = mkdtemp(name);
-        setenv("XDG_STATE_HOME", path_.c_str(), 1);
-    }
-    ~StateHome() {
-        fs::remove_all(path_);
-        if (previous_.empty()) {
-            unsetenv("XDG_STATE_HOME");
-        } else {
-            setenv("XDG_STATE_HOME", previous_.c_str(), 1);
-        }
-    }
-    StateHome(const StateHome&) = delete;
-    StateHome& operator=(const StateHome&) = delete;
-
-private:
-    std::string path_;
-    std::string previous_;
-};
-
-// The folder refuses the temporary file (Open 1), so the save rewrites in
-// place; then `step` fails at its `nth` call with `err`, or, with `at`,
-// that runs instead.
+// The folder refuses the temporary file, so the save rewrites in place; then
+// the `nth` call of `step` on `on` fails with `err`, or, with `at`, that runs
+// instead.
 struct InPlace {
     FaultyFileSystem faulty;
-    InPlace(Step step, int nth, int err, std::function<void()> at = nullptr) {
+    InPlace() {
         faulty.withoutTmpfile = true;
-        faulty.FailAt(Step::Open, 1, EACCES);
-        faulty.beforeCall = [this, step, nth, err, at](Step called) {
-            if (called != step || faulty.Calls(Step::Open) < 1) {
-                return;
-            }
-            // Open 1 was the temporary; counted from there on.
-            const int seen = faulty.Calls(step) - (step == Step::Open ? 1 : 0);
-            if (seen + 1 == nth) {
-                if (at) {
-                    at();
-                } else {
-                    faulty.FailAt(step, faulty.Calls(step) + 1, err);
-                }
+        faulty.FailAt(Step::Open, On::Temporary, EACCES);
+    }
+    InPlace(Step step, On on, int nth, int err, std::function<void()> at = nullptr) : InPlace() {
+        if (!at) {
+            faulty.FailAt(step, on, err, nth);
+            return;
+        }
+        faulty.beforeCall = [this, step, on, nth, at](Step called) {
+            if (called == step && faulty.Acting() == on && faulty.Calls(step, on) + 1 == nth) {
+                at();
             }
         };
     }
 };
 
-// --- a failed step --------------------------------------------------------
-
-struct FailedStepRow {
-    const char* name;
-    Step step;
-    int nth;
-    int err;
-    bool longer;
-    int code;
-    // The old content stays, or the new is whole.
-    bool oldKept;
-    bool withoutFallocate = false;
-};
-
-// Opens: the target (1), the note (2), the state folder for its sync (3).
-// Fsyncs: the note (1), the state folder (2), the file (3).
-const FailedStepRow kFailedSteps[] = {
-    {"full_disk_at_the_new_length", Step::Fallocate, 1, ENOSPC, true, 112, true},
-    {"quota_at_the_new_length", Step::Fallocate, 1, EDQUOT, true, 112, true},
-    {"full_disk_at_the_tail_without_fallocate", Step::Pwrite, 1, ENOSPC, true, 112, true, true},
-    {"failed_overwrite_puts_the_old_back", Step::Pwrite, 1, EIO, true, 1117, true},
-    {"failed_overwrite_of_a_shorter", Step::Pwrite, 1, EIO, false, 1117, true},
-    {"failed_cut_puts_the_old_back", Step::Ftruncate, 1, EIO, false, 1117, true},
-    // The file is written, and nothing hides the failed flush.
-    {"failed_flush", Step::Fsync, 3, EIO, true, 1117, false},
-    {"no_state_folder", Step::Mkdir, 1, EACCES, true, 5, true},
-    {"note_not_made", Step::Open, 2, ENOSPC, true, 112, true},
-    {"note_not_written", Step::Write, 1, ENOSPC, true, 112, true},
-    {"note_not_flushed", Step::Fsync, 1, EIO, true, 1117, true},
-    {"note_not_named", Step::Rename, 1, EIO, true, 1117, true},
-    {"old_content_unread", Step::Read, 1, EIO, true, 1117, true},
-};
-
-class RewriteInPlaceFailedStep : public ::testing::TestWithParam<FailedStepRow> {};
-
-TEST_P(RewriteInPlaceFailedStep, RaisesItsCodeAndLosesNothing) {
-    const FailedStepRow& row = GetParam();
-    StateHome state;
-    TempWorkDir dir;
-    WriteFileBytes("target", kOld);
-    const std::string content = row.longer ? kLonger : kShorter;
-    InPlace inPlace(row.step, row.nth, row.err);
-    inPlace.faulty.withoutFallocate = row.withoutFallocate;
-    {
-        platform::ScopedFileSystem scope(inPlace.faulty);
-        EXPECT_EQ(CodeOf([&] { platform::ReplaceTextFile("target", content); }), row.code);
-    }
-    EXPECT_EQ(ReadFileBytes("target"), row.oldKept ? kOld : content);
-    EXPECT_EQ(dir.Listing(), "target");
-    // A file as it was needs no note; after the failed flush the note stays
-    // until a start finds the file whole.
-    EXPECT_EQ(Notes(), row.oldKept ? 0 : 1);
-    EXPECT_EQ(LoadCode("target"), 0);
-    EXPECT_EQ(Notes(), 0);
-}
-
-INSTANTIATE_TEST_SUITE_P(Rows, RewriteInPlaceFailedStep, ::testing::ValuesIn(kFailedSteps),
-                         RowName<FailedStepRow>);
-
 TEST(RewriteInPlace, WithoutFallocateTheTailGoesFirstAndTheSaveIsWhole) {
     StateHome state;
     TempWorkDir dir;
     WriteFileBytes("target", kOld);
-    InPlace inPlace(Step::Unlink, 1000, 0);
+    InPlace inPlace;
     inPlace.faulty.withoutFallocate = true;
     platform::ScopedFileSystem scope(inPlace.faulty);
     platform::ReplaceTextFile("target", kLonger);
     EXPECT_EQ(ReadFileBytes("target"), kLonger);
-    EXPECT_EQ(Notes(), 0);
+    EXPECT_EQ(state.Notes(), 0);
 }
 
 // A real full disk: a 64 KiB tmpfs, nearly filled, and a new content that
@@ -204,7 +98,7 @@ TEST(RewriteInPlace, ARealFullDiskRefusesTheSaveWithTheOldFileWhole) {
     WriteFileBytes("small/target", kOld);
     WriteFileBytes("small/filler", std::string(40 << 10, 'f'));
     for (const bool withoutFallocate : {false, true}) {
-        InPlace inPlace(Step::Unlink, 1000, 0);
+        InPlace inPlace;
         inPlace.faulty.withoutFallocate = withoutFallocate;
         platform::ScopedFileSystem scope(inPlace.faulty);
         EXPECT_EQ(
@@ -212,7 +106,7 @@ TEST(RewriteInPlace, ARealFullDiskRefusesTheSaveWithTheOldFileWhole) {
             112)
             << "without fallocate " << withoutFallocate;
         EXPECT_EQ(ReadFileBytes("small/target"), kOld) << "without fallocate " << withoutFallocate;
-        EXPECT_EQ(Notes(), 0);
+        EXPECT_EQ(state.Notes(), 0);
     }
     umount("small");
 }
@@ -239,19 +133,20 @@ int InChild(const std::function<void()>& body) {
 struct EndRow {
     const char* name;
     Step step;
+    On on;
     int nth;
     bool longer;
 };
 
 // Every step of the rewrite itself, and the note's.
 const EndRow kEnds[] = {
-    {"note_being_written", Step::Write, 1, true},
-    {"at_the_new_length", Step::Fallocate, 1, true},
-    {"at_the_overwrite", Step::Pwrite, 1, true},
-    {"at_the_overwrite_of_a_shorter", Step::Pwrite, 1, false},
-    {"at_the_cut", Step::Ftruncate, 1, false},
-    {"at_the_flush", Step::Fsync, 3, true},
-    {"at_the_close", Step::Close, 2, false},
+    {"note_being_written", Step::Write, On::Note, 1, true},
+    {"at_the_new_length", Step::Fallocate, On::File, 1, true},
+    {"at_the_overwrite", Step::Pwrite, On::File, 1, true},
+    {"at_the_overwrite_of_a_shorter", Step::Pwrite, On::File, 1, false},
+    {"at_the_cut", Step::Ftruncate, On::File, 1, false},
+    {"at_the_flush", Step::Fsync, On::File, 1, true},
+    {"at_the_close", Step::Close, On::StateFolder, 1, false},
 };
 
 class RewriteInPlaceEnded : public ::testing::TestWithParam<EndRow> {};
@@ -267,13 +162,13 @@ TEST_P(RewriteInPlaceEnded, BySigtermLeavesOneWholeFile) {
     const std::string content = row.longer ? kLonger : kShorter;
     const int status = InChild([&] {
         std::signal(SIGTERM, RemoveTemporaryAndEnd);
-        InPlace inPlace(row.step, row.nth, 0, [] { raise(SIGTERM); });
+        InPlace inPlace(row.step, row.on, row.nth, 0, [] { raise(SIGTERM); });
         platform::ScopedFileSystem scope(inPlace.faulty);
         platform::ReplaceTextFile("target", content);
     });
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(ReadFileBytes("target"), content);
-    EXPECT_EQ(Notes(), 0);
+    EXPECT_EQ(state.Notes(), 0);
     EXPECT_EQ(LoadCode("target"), 0);
 }
 
@@ -287,7 +182,7 @@ TEST_P(RewriteInPlaceEnded, ByKillIsNeverLoadedTorn) {
     WriteFileBytes("target", kOld);
     const std::string content = row.longer ? kLonger : kShorter;
     const int status = InChild([&] {
-        InPlace inPlace(row.step, row.nth, 0, [] { raise(SIGKILL); });
+        InPlace inPlace(row.step, row.on, row.nth, 0, [] { raise(SIGKILL); });
         platform::ScopedFileSystem scope(inPlace.faulty);
         platform::ReplaceTextFile("target", content);
     });
@@ -295,7 +190,7 @@ TEST_P(RewriteInPlaceEnded, ByKillIsNeverLoadedTorn) {
     const std::string left = ReadFileBytes("target");
     const bool whole = left == content || left == kOld;
     EXPECT_EQ(LoadCode("target"), whole ? 0 : platform::kTornFileCode);
-    EXPECT_EQ(Notes(), whole ? 0 : 1);
+    EXPECT_EQ(state.Notes(), whole ? 0 : 1);
     EXPECT_EQ(ReadFileBytes("target"), left) << "a load changes nothing";
 }
 

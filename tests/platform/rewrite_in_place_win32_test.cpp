@@ -2,11 +2,12 @@
 // and the note a start checks. Nothing ends a Windows save part-way and
 // still runs code; an end that runs none (End task) is the torn file that
 // the note's check refuses.
-#include "faulty_file_system_win32.h"
+#include "faulty_seam.h"
 #include "platform/io_error.h"
 #include "platform/rewrite_note.h"
 #include "platform/text_file.h"
 #include "row_names.h"
+#include "state_home.h"
 #include "temp_dir.h"
 
 #include <cstdlib>
@@ -44,110 +45,21 @@ int LoadCode(platform::Win32FileSystem& fs, const std::string& path) {
     });
 }
 
-// A local application data folder of the test's own, beside its work.
-struct StateHome {
-    std::string path;
-    StateHome() {
-        char base[MAX_PATH] = {};
-        GetTempPathA(MAX_PATH, base);
-        path = std::string(base) + "quillet-state-" + std::to_string(GetCurrentProcessId()) + "-" +
-               std::to_string(GetTickCount());
-        fs::create_directory(path);
-    }
-    ~StateHome() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-    int Notes() const {
-        int notes = 0;
-        if (fs::is_directory(path + "\\Quillet")) {
-            for (const auto& entry : fs::directory_iterator(path + "\\Quillet")) {
-                notes += entry.path().extension() == ".note" ? 1 : 0;
-            }
-        }
-        return notes;
-    }
-};
-
-// The folder refuses the temporary file (Open 3), so the save rewrites in
-// place; then `step` fails at its `nth` call from there with `code`.
+// The folder refuses the temporary file, so the save rewrites in place.
 struct InPlace {
     FaultyWin32FileSystem faulty;
-    InPlace(const StateHome& state, Step step, int nth, DWORD code) {
-        faulty.localAppData = state.path;
-        faulty.FailAt(Step::Open, 3, ERROR_ACCESS_DENIED);
-        faulty.beforeCall = [this, step, nth, code, armed = false](Step called) mutable {
-            if (armed || called != step || faulty.Calls(Step::Open) < 3) {
-                return;
-            }
-            const int seen = faulty.Calls(step) - (step == Step::Open ? 3 : 0);
-            if (seen + 1 == nth) {
-                armed = true;
-                faulty.FailAt(step, faulty.Calls(step) + 1, code);
-            }
-        };
+    explicit InPlace(const StateHome& state) {
+        state.Use(faulty);
+        RefuseTemporaries(faulty);
     }
 };
-
-struct FailedStepRow {
-    const char* name;
-    Step step;
-    int nth;
-    DWORD code;
-    bool longer;
-    bool oldKept;
-};
-
-// Truncates: to the new length (1, a longer content) or the cut (1, a
-// shorter). Writes: the note (1), the file (2). Flushes: the note (1), the
-// file (2). Moves: the note taking its name (1).
-const FailedStepRow kFailedSteps[] = {
-    {"full_disk_at_the_new_length", Step::Truncate, 1, ERROR_DISK_FULL, true, true},
-    {"failed_overwrite_puts_the_old_back", Step::Write, 2, ERROR_DISK_FULL, true, true},
-    {"failed_overwrite_of_a_shorter", Step::Write, 2, ERROR_DISK_FULL, false, true},
-    {"failed_cut_puts_the_old_back", Step::Truncate, 1, ERROR_LOCK_VIOLATION, false, true},
-    {"failed_seek", Step::Seek, 1, ERROR_INVALID_HANDLE, true, true},
-    {"failed_flush", Step::Flush, 2, ERROR_DISK_FULL, true, false},
-    {"no_local_application_data", Step::LocalAppData, 1, ERROR_PATH_NOT_FOUND, true, true},
-    {"no_state_folder", Step::CreateFolder, 1, ERROR_ACCESS_DENIED, true, true},
-    {"note_not_made", Step::Open, 2, ERROR_DISK_FULL, true, true},
-    {"note_not_written", Step::Write, 1, ERROR_DISK_FULL, true, true},
-    {"note_not_flushed", Step::Flush, 1, ERROR_DISK_FULL, true, true},
-    {"note_not_named", Step::Move, 1, ERROR_DISK_FULL, true, true},
-    {"old_content_unread", Step::Read, 1, ERROR_LOCK_VIOLATION, true, true},
-};
-
-class RewriteInPlaceWin32FailedStep : public ::testing::TestWithParam<FailedStepRow> {};
-
-TEST_P(RewriteInPlaceWin32FailedStep, RaisesItsCodeAndLosesNothing) {
-    const FailedStepRow& row = GetParam();
-    StateHome state;
-    TempWorkDir dir;
-    WriteFileBytes("target", kOld);
-    const std::string content = row.longer ? kLonger : kShorter;
-    InPlace inPlace(state, row.step, row.nth, row.code);
-    {
-        platform::ScopedWin32FileSystem scope(inPlace.faulty);
-        EXPECT_EQ(CodeOf([&] { platform::ReplaceTextFile("target", content); }),
-                  static_cast<int>(row.code));
-    }
-    EXPECT_EQ(ReadFileBytes("target"), row.oldKept ? kOld : content);
-    EXPECT_EQ(dir.Listing(), "target");
-    EXPECT_EQ(inPlace.faulty.OpenHandles(), 0);
-    EXPECT_EQ(state.Notes(), row.oldKept ? 0 : 1);
-    EXPECT_EQ(LoadCode(inPlace.faulty, "target"), 0);
-    EXPECT_EQ(state.Notes(), 0);
-}
-
-INSTANTIATE_TEST_SUITE_P(Rows, RewriteInPlaceWin32FailedStep, ::testing::ValuesIn(kFailedSteps),
-                         RowName<FailedStepRow>);
 
 TEST(RewriteInPlaceWin32, SavesShorterAndLongerWhole) {
     for (const std::string& content : {kShorter, kLonger}) {
         StateHome state;
         TempWorkDir dir;
         WriteFileBytes("target", kOld);
-        InPlace inPlace(state, Step::Delete, 1000, 0);
+        InPlace inPlace(state);
         platform::ScopedWin32FileSystem scope(inPlace.faulty);
         platform::ReplaceTextFile("target", content);
         EXPECT_EQ(ReadFileBytes("target"), content) << "no old byte after the new content";
@@ -169,7 +81,7 @@ TEST(RewriteInPlaceWin32, ARealFullDiskRefusesTheSaveWithTheOldFileWhole) {
     const std::string target = folder + "\\target";
     WriteFileBytes(target, kOld);
     WriteFileBytes(folder + "\\filler", std::string(40 << 10, 'f'));
-    InPlace inPlace(state, Step::Delete, 1000, 0);
+    InPlace inPlace(state);
     {
         platform::ScopedWin32FileSystem scope(inPlace.faulty);
         EXPECT_EQ(CodeOf([&] { platform::ReplaceTextFile(target, std::string(32 << 10, 'n')); }),

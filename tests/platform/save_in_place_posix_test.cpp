@@ -1,8 +1,8 @@
 // A save where the folder refuses what the safe replace needs (a new file
 // beside the target, or the rename over it) while the file itself may be
-// written: the file is rewritten in place. Through the seam, and on the real
-// file system as a plain user (root passes every permission check).
-#include "faulty_file_system_posix.h"
+// written: the file is rewritten in place. On the real file system as a
+// plain user (root passes every permission check); save_in_place_test.cpp
+// has the seam's cases of both systems.
 #include "plain_user_posix.h"
 #include "platform/io_error.h"
 #include "platform/text_file.h"
@@ -18,7 +18,6 @@
 
 namespace {
 
-using Step = FaultyFileSystem::Step;
 namespace fs = std::filesystem;
 
 const std::string kOld = "the old content, longer than the new";
@@ -41,114 +40,6 @@ ino_t InodeOf(const std::string& path) {
 mode_t ModeOf(const std::string& path) {
     struct stat info {};
     return stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
-}
-
-// --- through the seam ----------------------------------------------------
-
-struct InPlaceCase {
-    const char* name;
-    Step step;
-    int nth;
-    int err;
-    // 0: saved in place; otherwise the code raised with the old file kept.
-    int code;
-    // The open of the target for the rewrite is refused too.
-    bool targetRefused = false;
-};
-
-class SaveInPlaceSeam : public ::testing::TestWithParam<InPlaceCase> {};
-
-// Without nameless files, so that Open 1 is the named temporary file.
-TEST_P(SaveInPlaceSeam, OnlyTheFoldersRefusalRewritesInPlace) {
-    const InPlaceCase c = GetParam();
-    TempWorkDir dir;
-    WriteFileBytes("target", kOld);
-    ASSERT_EQ(chmod("target", 0640), 0);
-    const ino_t inode = InodeOf("target");
-    FaultyFileSystem faulty;
-    faulty.withoutTmpfile = true;
-    faulty.FailAt(c.step, c.nth, c.err);
-    faulty.beforeCall = [&](Step step) {
-        if (c.targetRefused && step == Step::Open && faulty.Calls(Step::Open) == 1) {
-            faulty.FailAt(Step::Open, 2, EACCES);
-        }
-    };
-    int code = 0;
-    {
-        platform::ScopedFileSystem scope(faulty);
-        code = CodeOf([] { platform::ReplaceTextFile("target", kNew); });
-    }
-    EXPECT_EQ(code, c.code);
-    EXPECT_EQ(ReadFileBytes("target"), c.code == 0 ? kNew : kOld);
-    EXPECT_EQ(InodeOf("target"), inode) << "the file itself, not a new one";
-    EXPECT_EQ(ModeOf("target"), 0640u);
-    EXPECT_EQ(dir.Listing(), "target") << "no temporary file left";
-}
-
-// The in-place steps fail after the folder refused (Open 1): Open 2 is the
-// target itself.
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SaveInPlaceSeam,
-    ::testing::Values(InPlaceCase{"temporary_refused", Step::Open, 1, EACCES, 0},
-                      InPlaceCase{"temporary_not_permitted", Step::Open, 1, EPERM, 0},
-                      InPlaceCase{"rename_refused", Step::Rename, 1, EPERM, 0},
-                      InPlaceCase{"rename_denied", Step::Rename, 1, EACCES, 0},
-                      // No refusal of the folder: reported, nothing rewritten.
-                      InPlaceCase{"read_only_file_system", Step::Open, 1, EROFS, 5},
-                      InPlaceCase{"full_disk", Step::Open, 1, ENOSPC, 112},
-                      InPlaceCase{"no_descriptors", Step::Open, 1, EMFILE, 4},
-                      InPlaceCase{"rename_busy", Step::Rename, 1, EBUSY, 32},
-                      // The target cannot be opened for writing either.
-                      InPlaceCase{"target_refused_too", Step::Open, 1, EACCES, 5, true}),
-    [](const auto& row) { return std::string(row.param.name); });
-
-TEST(SaveInPlace, AFailedStepOfTheRewriteRaisesItsCode) {
-    const struct {
-        Step step;
-        int err;
-        int code;
-    } cases[] = {
-        {Step::Write, ENOSPC, 112},
-        {Step::Ftruncate, EIO, 1117},
-        {Step::Fsync, EIO, 1117},
-        {Step::Close, EIO, 1117},
-    };
-    for (const auto& c : cases) {
-        TempWorkDir dir;
-        WriteFileBytes("target", kOld);
-        FaultyFileSystem faulty;
-        faulty.withoutTmpfile = true;
-        // The folder refuses the temporary file (Open 1); once the target
-        // is open for the rewrite (Open 2), the chosen step fails.
-        faulty.FailAt(Step::Open, 1, EACCES);
-        bool armed = false;
-        faulty.beforeCall = [&](Step step) {
-            if (step == c.step && !armed && faulty.Calls(Step::Open) >= 2) {
-                armed = true;
-                faulty.FailAt(c.step, faulty.Calls(c.step) + 1, c.err);
-            }
-        };
-        platform::ScopedFileSystem scope(faulty);
-        EXPECT_EQ(CodeOf([] { platform::ReplaceTextFile("target", kNew); }), c.code)
-            << StepName(c.step);
-        EXPECT_TRUE(armed) << StepName(c.step);
-        EXPECT_EQ(dir.Listing(), "target") << StepName(c.step);
-    }
-}
-
-// A second name may be the kept copy of a file that a load could not read
-// whole: a write through it would change that copy too.
-TEST(SaveInPlace, AFileWithASecondNameIsNotRewritten) {
-    TempWorkDir dir;
-    WriteFileBytes("target", kOld);
-    ASSERT_EQ(link("target", "target.unread"), 0);
-    FaultyFileSystem faulty;
-    faulty.withoutTmpfile = true;
-    faulty.FailAt(Step::Open, 1, EACCES);
-    platform::ScopedFileSystem scope(faulty);
-    EXPECT_EQ(CodeOf([] { platform::ReplaceTextFile("target", kNew); }), 5);
-    EXPECT_EQ(ReadFileBytes("target.unread"), kOld);
-    EXPECT_EQ(ReadFileBytes("target"), kOld);
 }
 
 // --- on the real file system, as a plain user ------------------------------

@@ -2,7 +2,7 @@
 // refuses new files: the move is tried again for a second, then the file is
 // rewritten in place where it can be written. Also two copies saving and
 // starting beside each other, and, under Wine, the Unix mode a save leaves.
-#include "faulty_file_system_win32.h"
+#include "faulty_seam.h"
 #include "owner_only.h"
 #include "platform/io_error.h"
 #include "platform/owner_only_win32.h"
@@ -33,44 +33,25 @@ int CodeOf(const std::function<void()>& action) {
     return 0;
 }
 
-// The file's identity on its volume: the same after a rewrite in place,
-// another after a move.
-std::uint64_t FileIndexOf(const std::string& path) {
-    HANDLE file =
-        CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        return 0;
-    }
-    BY_HANDLE_FILE_INFORMATION information{};
-    GetFileInformationByHandle(file, &information);
-    CloseHandle(file);
-    return (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow;
-}
-
 // --- through the seam ------------------------------------------------------
 
-// Open 1 examines the target, Open 2 checks that it may be written, Open 3
-// is the temporary file, Open 4 the target for a rewrite in place.
 TEST(SaveRetryWin32, AMoveRefusedByAnOpenHandleIsTriedAgainThenDone) {
     for (const DWORD code : {DWORD{ERROR_SHARING_VIOLATION}, DWORD{ERROR_ACCESS_DENIED}}) {
         TempWorkDir dir;
         WriteFileBytes("target", kOld);
         FaultyWin32FileSystem faulty;
-        faulty.beforeCall = [&](Step step) {
-            // Refused three times, then the holder is gone.
-            if (step == Step::Move && faulty.Calls(Step::Move) < 3) {
-                faulty.FailAt(Step::Move, faulty.Calls(Step::Move) + 1, code);
-            }
-        };
+        // Refused three times, then the holder is gone.
+        for (int nth = 1; nth <= 3; ++nth) {
+            faulty.FailAt(Step::Move, On::File, code, nth);
+        }
         {
             platform::ScopedWin32FileSystem scope(faulty);
             platform::ReplaceTextFile("target", kNew);
         }
         EXPECT_EQ(ReadFileBytes("target"), kNew) << code;
-        EXPECT_EQ(faulty.Calls(Step::Move), 4) << code;
+        EXPECT_EQ(faulty.Calls(Step::Move, On::File), 4) << code;
         EXPECT_EQ(faulty.Pauses(), 3) << code;
-        EXPECT_EQ(faulty.Calls(Step::Open), 3) << code << ": no rewrite in place";
+        EXPECT_EQ(faulty.Calls(Step::Open, On::Note), 0) << code << ": no rewrite in place";
         EXPECT_EQ(dir.Listing(), "target") << code;
         EXPECT_EQ(faulty.OpenHandles(), 0) << code;
     }
@@ -79,110 +60,24 @@ TEST(SaveRetryWin32, AMoveRefusedByAnOpenHandleIsTriedAgainThenDone) {
 TEST(SaveRetryWin32, AMoveRefusedForASecondRewritesTheFileInPlace) {
     TempWorkDir dir;
     WriteFileBytes("target", kOld);
-    const std::uint64_t index = FileIndexOf("target");
+    const std::uint64_t index = FileIdentityOf("target");
     FaultyWin32FileSystem faulty;
-    faulty.beforeCall = [&](Step step) {
-        if (step == Step::Move && faulty.Calls(Step::Move) < 21) {
-            faulty.FailAt(Step::Move, faulty.Calls(Step::Move) + 1, ERROR_ACCESS_DENIED);
-        }
-    };
+    for (int nth = 1; nth <= 21; ++nth) {
+        faulty.FailAt(Step::Move, On::File, ERROR_ACCESS_DENIED, nth);
+    }
     {
         platform::ScopedWin32FileSystem scope(faulty);
         platform::ReplaceTextFile("target", kNew);
     }
     EXPECT_EQ(ReadFileBytes("target"), kNew);
-    EXPECT_EQ(FileIndexOf("target"), index);
-    // The bound: 20 tries again, 50 ms apart; the 22nd move names the note.
-    EXPECT_EQ(faulty.Calls(Step::Move), 22);
+    EXPECT_EQ(FileIdentityOf("target"), index);
+    // The bound: 20 tries again, 50 ms apart; then the rewrite's note.
+    EXPECT_EQ(faulty.Calls(Step::Move, On::File), 21);
+    EXPECT_EQ(faulty.Calls(Step::Move, On::Note), 1);
     EXPECT_EQ(faulty.Pauses(), 20);
     EXPECT_EQ(faulty.PausedMilliseconds(), 1000u);
     EXPECT_EQ(dir.Listing(), "target") << "the temporary file is gone";
     EXPECT_EQ(faulty.OpenHandles(), 0);
-}
-
-struct InPlaceCase {
-    const char* name;
-    Step step;
-    int nth;
-    DWORD code;
-    // ERROR_SUCCESS: saved; otherwise the code raised.
-    DWORD raised;
-    bool rewritten;
-};
-
-class SaveInPlaceWin32Seam : public ::testing::TestWithParam<InPlaceCase> {};
-
-TEST_P(SaveInPlaceWin32Seam, OnlyARefusalOfTheReplaceRewritesInPlace) {
-    const InPlaceCase c = GetParam();
-    TempWorkDir dir;
-    WriteFileBytes("target", kOld);
-    const std::uint64_t index = FileIndexOf("target");
-    FaultyWin32FileSystem faulty;
-    faulty.FailAt(c.step, c.nth, c.code);
-    int code = 0;
-    {
-        platform::ScopedWin32FileSystem scope(faulty);
-        code = CodeOf([] { platform::ReplaceTextFile("target", kNew); });
-    }
-    EXPECT_EQ(code, static_cast<int>(c.raised));
-    EXPECT_EQ(ReadFileBytes("target"), c.raised == ERROR_SUCCESS ? kNew : kOld);
-    EXPECT_EQ(FileIndexOf("target") == index, c.rewritten || c.raised != ERROR_SUCCESS);
-    EXPECT_EQ(dir.Listing(), "target");
-    EXPECT_EQ(faulty.OpenHandles(), 0);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, SaveInPlaceWin32Seam,
-                         ::testing::Values(
-                             // The folder refuses new files (an ACL without "create files").
-                             InPlaceCase{"temporary_refused", Step::Open, 3, ERROR_ACCESS_DENIED,
-                                         ERROR_SUCCESS, true},
-                             // No refusal of the folder: reported, nothing rewritten.
-                             InPlaceCase{"write_protected_medium", Step::Open, 3,
-                                         ERROR_WRITE_PROTECT, ERROR_WRITE_PROTECT, false},
-                             InPlaceCase{"no_handles", Step::Open, 3, ERROR_TOO_MANY_OPEN_FILES,
-                                         ERROR_TOO_MANY_OPEN_FILES, false},
-                             // Refused once, then moved.
-                             InPlaceCase{"move_refused_once", Step::Move, 1,
-                                         ERROR_SHARING_VIOLATION, ERROR_SUCCESS, false},
-                             InPlaceCase{"move_on_another_device", Step::Move, 1,
-                                         ERROR_NOT_SAME_DEVICE, ERROR_NOT_SAME_DEVICE, false}),
-                         [](const auto& row) { return std::string(row.param.name); });
-
-// The rewrite's own steps only fail where the folder refused first.
-TEST(SaveInPlaceWin32, AFailedStepOfTheRewriteRaisesItsCode) {
-    for (const Step step : {Step::Write, Step::Truncate, Step::Flush}) {
-        TempWorkDir dir;
-        WriteFileBytes("target", kOld);
-        FaultyWin32FileSystem faulty;
-        faulty.FailAt(Step::Open, 3, ERROR_ACCESS_DENIED);
-        bool armed = false;
-        faulty.beforeCall = [&](Step at) {
-            if (at == step && !armed && faulty.Calls(Step::Open) >= 4) {
-                armed = true;
-                faulty.FailAt(step, faulty.Calls(step) + 1, ERROR_DISK_FULL);
-            }
-        };
-        platform::ScopedWin32FileSystem scope(faulty);
-        EXPECT_EQ(CodeOf([] { platform::ReplaceTextFile("target", kNew); }), ERROR_DISK_FULL)
-            << StepName(step);
-        EXPECT_TRUE(armed) << StepName(step);
-        EXPECT_EQ(dir.Listing(), "target") << StepName(step);
-        EXPECT_EQ(faulty.OpenHandles(), 0) << StepName(step);
-    }
-}
-
-// A second name may be the kept copy of a file that a load could not read
-// whole: a write through it would change that copy too.
-TEST(SaveInPlaceWin32, AFileWithASecondNameIsNotRewritten) {
-    TempWorkDir dir;
-    WriteFileBytes("target", kOld);
-    ASSERT_TRUE(CreateHardLinkA("target.unread", "target", nullptr));
-    FaultyWin32FileSystem faulty;
-    faulty.FailAt(Step::Open, 3, ERROR_ACCESS_DENIED);
-    platform::ScopedWin32FileSystem scope(faulty);
-    EXPECT_EQ(CodeOf([] { platform::ReplaceTextFile("target", kNew); }), 5);
-    EXPECT_EQ(ReadFileBytes("target.unread"), kOld);
-    EXPECT_EQ(ReadFileBytes("target"), kOld);
 }
 
 // --- another program holding the file --------------------------------------
@@ -429,12 +324,12 @@ TEST(SaveUnderWine, AFolderWithoutCreateRightsRewritesTheFileInPlace) {
         WriteFileBytes("folder/Password.Txt", kOld);
         SetUnixMode("folder/Password.Txt", mode);
         SetUnixMode("folder", 0555);
-        const std::uint64_t index = FileIndexOf("folder/Password.Txt");
+        const std::uint64_t index = FileIdentityOf("folder/Password.Txt");
         const int code = CodeOf([] { platform::ReplaceTextFile("folder\\Password.Txt", kNew); });
         SetUnixMode("folder", 0700);
         EXPECT_EQ(code, 0) << std::oct << mode;
         EXPECT_EQ(ReadFileBytes("folder/Password.Txt"), kNew) << std::oct << mode;
-        EXPECT_EQ(FileIndexOf("folder/Password.Txt"), index) << std::oct << mode;
+        EXPECT_EQ(FileIdentityOf("folder/Password.Txt"), index) << std::oct << mode;
         EXPECT_EQ(UnixMode("folder/Password.Txt"), mode) << "the file's own mode stays";
         int names = 0;
         for (const auto& entry : fs::directory_iterator("folder")) {

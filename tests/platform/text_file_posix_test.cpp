@@ -22,7 +22,7 @@ TEST(TextFileReader, FailedReadRaisesItsCode) {
     WriteFileBytes("f", "a\r\nb\r\n");
     FaultyFileSystem faulty;
     faulty.readLimit = 3;
-    faulty.FailAt(Step::Read, 2, EIO);
+    faulty.FailAt(Step::Read, On::File, EIO, 2);
     platform::ScopedFileSystem scope(faulty);
     platform::TextFileReader reader;
     ASSERT_TRUE(reader.OpenExisting("f"));
@@ -39,6 +39,7 @@ TEST(TextFileReader, FailedReadRaisesItsCode) {
 
 struct SaveFailure {
     Step step;
+    On on;
     int nth;
     int err;
     int code;
@@ -59,7 +60,7 @@ TEST_P(ReplaceTextFileFaults, OldFileUntouchedAndNothingLeftBehind) {
         ASSERT_EQ(chmod("target", 0640), 0);
         FaultyFileSystem faulty;
         faulty.withoutTmpfile = !nameless;
-        faulty.FailAt(failure.step, failure.nth, failure.err);
+        faulty.FailAt(failure.step, failure.on, failure.err, failure.nth);
         {
             platform::ScopedFileSystem scope(faulty);
             try {
@@ -78,27 +79,28 @@ TEST_P(ReplaceTextFileFaults, OldFileUntouchedAndNothingLeftBehind) {
 }
 
 std::string StepCaseName(const ::testing::TestParamInfo<SaveFailure>& info) {
-    return std::string(StepName(info.param.step)) + std::to_string(info.param.nth) + "_" +
-           std::to_string(info.param.code) + "_" + std::to_string(info.param.err);
+    return std::string(StepName(info.param.step)) + RoleName(info.param.on) +
+           std::to_string(info.param.nth) + "_" + std::to_string(info.param.code) + "_" +
+           std::to_string(info.param.err);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryStep, ReplaceTextFileFaults,
-                         ::testing::Values(SaveFailure{Step::Lstat, 1, EACCES, 5},
-                                           SaveFailure{Step::Stat, 1, EIO, 1117},
-                                           SaveFailure{Step::Access, 1, EROFS, 5},
-                                           SaveFailure{Step::Open, 1, EMFILE, 4},
-                                           SaveFailure{Step::Write, 1, ENOSPC, 112},
-                                           SaveFailure{Step::Write, 1, EFBIG, 223},
-                                           SaveFailure{Step::Write, 1, EDQUOT, 112},
-                                           SaveFailure{Step::Fsync, 1, EIO, 1117},
-                                           SaveFailure{Step::Close, 1, EIO, 1117},
-                                           SaveFailure{Step::Rename, 1, EBUSY, 32}),
+                         ::testing::Values(SaveFailure{Step::Lstat, On::File, 1, EACCES, 5},
+                                           SaveFailure{Step::Stat, On::File, 1, EIO, 1117},
+                                           SaveFailure{Step::Access, On::File, 1, EROFS, 5},
+                                           SaveFailure{Step::Open, On::Temporary, 1, EMFILE, 4},
+                                           SaveFailure{Step::Write, On::Temporary, 1, ENOSPC, 112},
+                                           SaveFailure{Step::Write, On::Temporary, 1, EFBIG, 223},
+                                           SaveFailure{Step::Write, On::Temporary, 1, EDQUOT, 112},
+                                           SaveFailure{Step::Fsync, On::Temporary, 1, EIO, 1117},
+                                           SaveFailure{Step::Close, On::Temporary, 1, EIO, 1117},
+                                           SaveFailure{Step::Rename, On::File, 1, EBUSY, 32}),
                          StepCaseName);
 
 TEST(ReplaceTextFile, ShortWritesAndInterruptionsStillWriteEverything) {
     TempWorkDir dir;
     FaultyFileSystem faulty;
-    faulty.FailAt(Step::Write, 1, EINTR);
+    faulty.FailAt(Step::Write, On::Temporary, EINTR);
     platform::ScopedFileSystem scope(faulty);
     const std::string content(300000, 'q');
     platform::ReplaceTextFile("target", content);
@@ -184,7 +186,7 @@ TEST(ReplaceTextFile, FullDiskKeepsOldFile) {
 TEST(CreateTextFile, FailedWriteLeavesNoFile) {
     TempWorkDir dir;
     FaultyFileSystem faulty;
-    faulty.FailAt(Step::Write, 1, ENOSPC);
+    faulty.FailAt(Step::Write, On::Temporary, ENOSPC);
     platform::ScopedFileSystem scope(faulty);
     EXPECT_THROW(platform::CreateTextFile("f", "abc"), platform::IoError);
     EXPECT_EQ(dir.Listing(), "");

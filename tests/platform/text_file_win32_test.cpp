@@ -71,21 +71,22 @@ std::string DaclText(const std::string& path) {
 struct ReadFailureRow {
     const char* name;
     Step step;
+    On on;
     int nth;
     DWORD code;
 };
 
 const ReadFailureRow kReadFailures[] = {
-    {"OpenHeldByAnotherProgram", Step::Open, 1, ERROR_SHARING_VIOLATION},
-    {"OpenNoHandles", Step::Open, 1, ERROR_TOO_MANY_OPEN_FILES},
-    {"TypeExamined", Step::Type, 1, ERROR_INVALID_HANDLE},
-    {"OpenForReading", Step::Open, 2, ERROR_SHARING_VIOLATION},
-    {"TypeOpened", Step::Type, 2, ERROR_INVALID_HANDLE},
-    {"Size", Step::Size, 1, ERROR_INVALID_FUNCTION},
-    {"FirstRead", Step::Read, 1, ERROR_READ_FAULT},
-    {"SecondRead", Step::Read, 2, ERROR_LOCK_VIOLATION},
-    // Close 1 lets go of the examining handle, which read nothing.
-    {"Close", Step::Close, 2, ERROR_INVALID_HANDLE},
+    {"OpenHeldByAnotherProgram", Step::Open, On::File, 1, ERROR_SHARING_VIOLATION},
+    {"OpenNoHandles", Step::Open, On::File, 1, ERROR_TOO_MANY_OPEN_FILES},
+    {"TypeExamined", Step::Type, On::File, 1, ERROR_INVALID_HANDLE},
+    {"OpenForReading", Step::Open, On::File, 2, ERROR_SHARING_VIOLATION},
+    {"TypeOpened", Step::Type, On::File, 2, ERROR_INVALID_HANDLE},
+    {"Size", Step::Size, On::File, 1, ERROR_INVALID_FUNCTION},
+    {"FirstRead", Step::Read, On::File, 1, ERROR_READ_FAULT},
+    {"SecondRead", Step::Read, On::File, 2, ERROR_LOCK_VIOLATION},
+    // The first close lets go of the examining handle, which read nothing.
+    {"Close", Step::Close, On::File, 2, ERROR_INVALID_HANDLE},
 };
 
 class TextFileReaderWin32Failure : public ::testing::TestWithParam<ReadFailureRow> {};
@@ -96,7 +97,7 @@ TEST_P(TextFileReaderWin32Failure, RaisesTheSystemsCode) {
     WriteFileBytes("f", "a\r\nb\r\n");
     FaultyWin32FileSystem faulty;
     faulty.readLimit = 3;
-    faulty.FailAt(c.step, c.nth, c.code);
+    faulty.FailAt(c.step, c.on, c.code, c.nth);
     platform::ScopedWin32FileSystem scope(faulty);
     try {
         platform::TextFileReader reader;
@@ -117,6 +118,7 @@ INSTANTIATE_TEST_SUITE_P(Steps, TextFileReaderWin32Failure, ::testing::ValuesIn(
 
 struct SaveFailure {
     Step step;
+    On on;
     int nth;
     DWORD code;
 };
@@ -128,7 +130,7 @@ TEST_P(ReplaceTextFileWin32Faults, OldFileUntouchedAndNothingLeftBehind) {
     TempWorkDir dir;
     WriteFileBytes("target", "old content");
     FaultyWin32FileSystem faulty;
-    faulty.FailAt(failure.step, failure.nth, failure.code);
+    faulty.FailAt(failure.step, failure.on, failure.code, failure.nth);
     {
         platform::ScopedWin32FileSystem scope(faulty);
         try {
@@ -144,43 +146,43 @@ TEST_P(ReplaceTextFileWin32Faults, OldFileUntouchedAndNothingLeftBehind) {
 }
 
 std::string StepCaseName(const ::testing::TestParamInfo<SaveFailure>& info) {
-    return std::string(StepName(info.param.step)) + std::to_string(info.param.nth) + "_" +
-           std::to_string(info.param.code);
+    return std::string(StepName(info.param.step)) + RoleName(info.param.on) +
+           std::to_string(info.param.nth) + "_" + std::to_string(info.param.code);
 }
 
-// Open 1 examines the target, Open 2 checks that it may be written, Open 3
-// is the temporary file; Close 1 and 2 let go of the first two handles,
-// which wrote nothing, and are not checked.
-INSTANTIATE_TEST_SUITE_P(EveryStep, ReplaceTextFileWin32Faults,
-                         ::testing::Values(SaveFailure{Step::Open, 1, ERROR_TOO_MANY_OPEN_FILES},
-                                           SaveFailure{Step::Type, 1, ERROR_INVALID_HANDLE},
-                                           SaveFailure{Step::Attributes, 1, ERROR_ACCESS_DENIED},
-                                           SaveFailure{Step::Attributes, 1, ERROR_PATH_NOT_FOUND},
-                                           SaveFailure{Step::Open, 2, ERROR_SHARING_VIOLATION},
-                                           SaveFailure{Step::Open, 2, ERROR_ACCESS_DENIED},
-                                           SaveFailure{Step::Open, 3, ERROR_TOO_MANY_OPEN_FILES},
-                                           SaveFailure{Step::Open, 3, ERROR_WRITE_PROTECT},
-                                           SaveFailure{Step::Write, 1, ERROR_DISK_FULL},
-                                           SaveFailure{Step::Write, 1, ERROR_HANDLE_DISK_FULL},
-                                           SaveFailure{Step::Flush, 1, ERROR_WRITE_FAULT},
-                                           SaveFailure{Step::SetDeleteOnClose, 2,
-                                                       ERROR_INVALID_PARAMETER},
-                                           SaveFailure{Step::Close, 3, ERROR_NETNAME_DELETED},
-                                           // An open handle's refusals are tried
-                                           // again (save_in_place_win32_test.cpp).
-                                           SaveFailure{Step::Move, 1, ERROR_WRITE_PROTECT},
-                                           SaveFailure{Step::Move, 1, ERROR_NOT_SAME_DEVICE}),
-                         StepCaseName);
+// The target's first open examines it, its second checks that it may be
+// written; their closes let go of handles that wrote nothing, and are not
+// checked. The temporary's delete mark is set, then taken back.
+INSTANTIATE_TEST_SUITE_P(
+    EveryStep, ReplaceTextFileWin32Faults,
+    ::testing::Values(SaveFailure{Step::Open, On::File, 1, ERROR_TOO_MANY_OPEN_FILES},
+                      SaveFailure{Step::Type, On::File, 1, ERROR_INVALID_HANDLE},
+                      SaveFailure{Step::Attributes, On::File, 1, ERROR_ACCESS_DENIED},
+                      SaveFailure{Step::Attributes, On::File, 1, ERROR_PATH_NOT_FOUND},
+                      SaveFailure{Step::OpenToWrite, On::File, 1, ERROR_SHARING_VIOLATION},
+                      SaveFailure{Step::OpenToWrite, On::File, 1, ERROR_ACCESS_DENIED},
+                      SaveFailure{Step::Open, On::Temporary, 1, ERROR_TOO_MANY_OPEN_FILES},
+                      SaveFailure{Step::Open, On::Temporary, 1, ERROR_WRITE_PROTECT},
+                      SaveFailure{Step::Write, On::Temporary, 1, ERROR_DISK_FULL},
+                      SaveFailure{Step::Write, On::Temporary, 1, ERROR_HANDLE_DISK_FULL},
+                      SaveFailure{Step::Flush, On::Temporary, 1, ERROR_WRITE_FAULT},
+                      SaveFailure{Step::SetDeleteOnClose, On::Temporary, 2,
+                                  ERROR_INVALID_PARAMETER},
+                      SaveFailure{Step::Close, On::Temporary, 1, ERROR_NETNAME_DELETED},
+                      // An open handle's refusals are tried
+                      // again (save_in_place_win32_test.cpp).
+                      SaveFailure{Step::Move, On::File, 1, ERROR_WRITE_PROTECT},
+                      SaveFailure{Step::Move, On::File, 1, ERROR_NOT_SAME_DEVICE}),
+    StepCaseName);
 
 TEST(ReplaceTextFileWin32, TakenTemporaryNameIsSkipped) {
     TempWorkDir dir;
     FaultyWin32FileSystem faulty;
-    // Open 1 finds no target; Open 2 is the first temporary name.
-    faulty.FailAt(Step::Open, 2, ERROR_FILE_EXISTS);
+    faulty.FailAt(Step::Open, On::Temporary, ERROR_FILE_EXISTS);
     platform::ScopedWin32FileSystem scope(faulty);
     platform::ReplaceTextFile("target", "new");
     EXPECT_EQ(ReadFileBytes("target"), "new");
-    EXPECT_EQ(faulty.Calls(Step::Open), 3);
+    EXPECT_EQ(faulty.Calls(Step::Open, On::Temporary), 2);
     EXPECT_EQ(dir.Listing(), "target");
 }
 
@@ -195,10 +197,14 @@ TEST(ReplaceTextFileWin32, ShortWritesStillWriteEverything) {
 }
 
 TEST(CreateTextFileWin32, FailedStepLeavesNoFile) {
-    for (const Step step : {Step::Write, Step::Flush, Step::Close, Step::Move}) {
+    const std::pair<Step, On> steps[] = {{Step::Write, On::Temporary},
+                                         {Step::Flush, On::Temporary},
+                                         {Step::Close, On::Temporary},
+                                         {Step::Move, On::File}};
+    for (const auto& [step, on] : steps) {
         TempWorkDir dir;
         FaultyWin32FileSystem faulty;
-        faulty.FailAt(step, 1, ERROR_DISK_FULL);
+        faulty.FailAt(step, on, ERROR_DISK_FULL);
         platform::ScopedWin32FileSystem scope(faulty);
         EXPECT_THROW(platform::CreateTextFile("f", "abc"), platform::IoError) << StepName(step);
         EXPECT_EQ(dir.Listing(), "") << StepName(step);

@@ -3,6 +3,7 @@
 #include "forms/copied_password.h"
 #include "qt/copied_password.h"
 #include "record_text.h"
+#include "row_names.h"
 #include "window_fixture_qt.h"
 
 #include <QApplication>
@@ -21,7 +22,16 @@ class ForeignMimeData : public QMimeData {
 
 class ClipboardTest : public WindowFixture {};
 
-TEST_F(ClipboardTest, AnotherProgramsOfferIsLeftAloneWhilePasswordHasTheFocus) {
+struct OfferRow {
+    const char* name;
+    bool html;
+};
+
+const OfferRow kOffers[] = {{"text_equal_to_the_selection", false}, {"HTML_only", true}};
+
+class ForeignOffer : public ClipboardTest, public ::testing::WithParamInterface<OfferRow> {};
+
+TEST_P(ForeignOffer, IsLeftAloneWhilePasswordHasTheFocus) {
     Start(RecordText(
         "FALSE", {"mail|~|me|~|pw1|~|;", kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow}));
     Main().activateWindow();
@@ -31,22 +41,16 @@ TEST_F(ClipboardTest, AnotherProgramsOfferIsLeftAloneWhilePasswordHasTheFocus) {
     password->selectAll();
     QClipboard* clipboard = QApplication::clipboard();
 
-    const struct {
-        const char* name;
-        bool html;
-    } offers[] = {{"text equal to the selection", false}, {"HTML only", true}};
-    for (const auto& offer : offers) {
-        auto* foreign = new ForeignMimeData;
-        if (offer.html) {
-            foreign->setHtml(QStringLiteral("<b>elsewhere</b>"));
-        } else {
-            foreign->setText(QStringLiteral("pw1"));
-        }
-        clipboard->setMimeData(foreign);
-        QApplication::processEvents();
-        EXPECT_EQ(clipboard->mimeData(), foreign) << offer.name;
-        EXPECT_FALSE(clipboard->mimeData()->hasFormat("x-kde-passwordManagerHint")) << offer.name;
+    auto* foreign = new ForeignMimeData;
+    if (GetParam().html) {
+        foreign->setHtml(QStringLiteral("<b>elsewhere</b>"));
+    } else {
+        foreign->setText(QStringLiteral("pw1"));
     }
+    clipboard->setMimeData(foreign);
+    QApplication::processEvents();
+    EXPECT_EQ(clipboard->mimeData(), foreign);
+    EXPECT_FALSE(clipboard->mimeData()->hasFormat("x-kde-passwordManagerHint"));
 
     // The field's own copy still is marked.
     QTest::keySequence(password, QKeySequence::Copy);
@@ -55,6 +59,8 @@ TEST_F(ClipboardTest, AnotherProgramsOfferIsLeftAloneWhilePasswordHasTheFocus) {
     EXPECT_EQ(clipboard->mimeData()->data("application/x-copyq-hidden"), "1");
     EXPECT_EQ(clipboard->mimeData()->text(), "pw1");
 }
+
+INSTANTIATE_TEST_SUITE_P(Offers, ForeignOffer, ::testing::ValuesIn(kOffers), RowName<OfferRow>);
 
 // A copy from a password field leaves the clipboard after the delay, or at
 // the end, while the clipboard still holds exactly it; nothing else goes.

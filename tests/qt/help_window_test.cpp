@@ -1,3 +1,4 @@
+#include "row_names.h"
 #include "window_fixture_qt.h"
 
 #include <QAction>
@@ -134,42 +135,46 @@ TEST_F(HelpWindowTest, FirstShowIsCentredAndLaterShowsKeepTheLastPosition) {
     EXPECT_EQ(HelpWindow().pos(), moved);
 }
 
-TEST_F(HelpWindowTest, ItsCloseBoxNeverEndsTheProgramNorKeepsItRunning) {
+struct CloseRow {
+    const char* name;
+    bool hideMainFirst;
+    bool closeMain;
+    bool ends;
+};
+
+const CloseRow kCloses[] = {
+    {"help_closed_while_the_main_window_is_hidden", true, false, false},
+    {"main_window_closed_while_help_is_shown", false, true, true},
+};
+
+class HelpWindowClose : public HelpWindowTest, public ::testing::WithParamInterface<CloseRow> {};
+
+TEST_P(HelpWindowClose, ItsCloseBoxNeverEndsTheProgramNorKeepsItRunning) {
     // The program ends when the event loop sees its last quitting window
     // close, which Qt decides only inside exec().
-    const struct {
-        const char* name;
-        bool hideMainFirst;
-        bool closeMain;
-        bool ends;
-    } cases[] = {
-        {"help closed while the main window is hidden", true, false, false},
-        {"main window closed while help is shown", false, true, true},
-    };
-    for (const auto& c : cases) {
-        TearDown();
-        SetUp();
-        Start();
-        if (c.hideMainFirst) {
-            Main().hide();
-        }
-        ClickAbout();
-        ASSERT_TRUE(HelpWindow().isVisible()) << c.name;
-        QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
-        QTimer leave;
-        leave.setSingleShot(true);
-        QObject::connect(&leave, &QTimer::timeout, [] { QCoreApplication::exit(); });
-        QTimer::singleShot(0, &Main(), [&] {
-            EXPECT_TRUE(c.closeMain ? Main().close() : HelpWindow().close()) << c.name;
-            // Whatever the close did, the loop ends after it.
-            leave.start(0);
-        });
-        QApplication::exec();
-        EXPECT_EQ(lastClosed.count(), c.ends ? 1 : 0) << c.name;
-        EXPECT_EQ(ended, 0) << c.name;
-        EXPECT_TRUE(reported.empty()) << c.name;
+    const CloseRow& c = GetParam();
+    Start();
+    if (c.hideMainFirst) {
+        Main().hide();
     }
+    ClickAbout();
+    ASSERT_TRUE(HelpWindow().isVisible());
+    QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
+    QTimer leave;
+    leave.setSingleShot(true);
+    QObject::connect(&leave, &QTimer::timeout, [] { QCoreApplication::exit(); });
+    QTimer::singleShot(0, &Main(), [&] {
+        EXPECT_TRUE(c.closeMain ? Main().close() : HelpWindow().close());
+        // Whatever the close did, the loop ends after it.
+        leave.start(0);
+    });
+    QApplication::exec();
+    EXPECT_EQ(lastClosed.count(), c.ends ? 1 : 0);
+    EXPECT_EQ(ended, 0);
+    EXPECT_TRUE(reported.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, HelpWindowClose, ::testing::ValuesIn(kCloses), RowName<CloseRow>);
 
 TEST_F(HelpWindowTest, ShowingActivatesItWithoutBlockingTheMainWindow) {
     Start();
@@ -206,31 +211,37 @@ TEST_F(HelpWindowTest, OkHoldsTheFocusWhichNoKeyOrClickMoves) {
     EXPECT_EQ(FocusName().toStdString(), "Button1");
 }
 
-TEST_F(HelpWindowTest, EnterAndSpaceClickOkButEscapeDoesNothing) {
-    const struct {
-        Qt::Key key;
-        bool hides;
-    } cases[] = {
-        {Qt::Key_Return, true},
-        {Qt::Key_Enter, true},
-        {Qt::Key_Space, true},
-        {Qt::Key_Escape, false},
-    };
-    for (const auto& c : cases) {
-        TearDown();
-        SetUp();
-        Start();
-        ClickHelpButton();
-        Activate(HelpWindow());
-        auto* ok = Control<QPushButton>("Button1");
-        ASSERT_EQ(QApplication::focusWidget(), ok) << "key " << c.key;
-        QTest::keyClick(HelpWindow().windowHandle(), c.key);
-        QApplication::processEvents();
-        EXPECT_EQ(HelpWindow().isVisible(), !c.hides) << "key " << c.key;
-        EXPECT_TRUE(Main().isVisible()) << "key " << c.key;
-        EXPECT_EQ(ended, 0) << "key " << c.key;
-    }
+struct KeyRow {
+    const char* name;
+    Qt::Key key;
+    bool hides;
+};
+
+const KeyRow kKeys[] = {
+    {"Return", Qt::Key_Return, true},
+    {"Enter", Qt::Key_Enter, true},
+    {"Space", Qt::Key_Space, true},
+    {"Escape", Qt::Key_Escape, false},
+};
+
+class HelpWindowKey : public HelpWindowTest, public ::testing::WithParamInterface<KeyRow> {};
+
+// Enter and Space click OK, but Escape does nothing.
+TEST_P(HelpWindowKey, ClicksOkOrDoesNothing) {
+    const KeyRow& c = GetParam();
+    Start();
+    ClickHelpButton();
+    Activate(HelpWindow());
+    auto* ok = Control<QPushButton>("Button1");
+    ASSERT_EQ(QApplication::focusWidget(), ok);
+    QTest::keyClick(HelpWindow().windowHandle(), c.key);
+    QApplication::processEvents();
+    EXPECT_EQ(HelpWindow().isVisible(), !c.hides);
+    EXPECT_TRUE(Main().isVisible());
+    EXPECT_EQ(ended, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Keys, HelpWindowKey, ::testing::ValuesIn(kKeys), RowName<KeyRow>);
 
 TEST_F(HelpWindowTest, OnlyOneWindowHowEverOftenItIsShown) {
     Start();

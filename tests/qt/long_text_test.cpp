@@ -2,6 +2,7 @@
 // focus, and a paste that does not fit cut as Qt cuts it, without Qt's
 // copy per character.
 #include "record_text.h"
+#include "row_names.h"
 #include "window_fixture_qt.h"
 
 #include <QApplication>
@@ -48,69 +49,74 @@ TEST_F(LongTextTest, CaretStandsStillOnlyWhileALongTextHasTheFocus) {
 // Each paste runs twice: in a plain Qt field, which cuts what does not fit
 // itself (cheaply at this size), and in the program's field. Both must end
 // alike.
-TEST_F(LongTextTest, PasteThatDoesNotFitIsCutAsQtCutsIt) {
-    const struct {
-        const char* name;
-        const char* text;
-        int selectionStart;
-        int selectionLength;
-        int cursor;
-        const char* pasted;
-        bool byMenu;
-    } cases[] = {
-        {"fits", "ab", 0, 0, 2, "cd", false},
-        {"too long for an empty field", "", 0, 0, 0, "0123456789", false},
-        {"too long, into the middle", "abcd", 0, 0, 2, "0123456789", false},
-        {"too long, over a selection", "abcdef", 1, 3, 0, "0123456789", false},
-        {"into a full field", "abcdefgh", 0, 0, 4, "xy", false},
-        {"too long, by the context menu", "abcd", 0, 0, 1, "0123456789", true},
-    };
+struct PasteRow {
+    const char* name;
+    const char* text;
+    int selectionStart;
+    int selectionLength;
+    int cursor;
+    const char* pasted;
+    bool byMenu;
+};
+
+const PasteRow kPastes[] = {
+    {"fits", "ab", 0, 0, 2, "cd", false},
+    {"too_long_for_an_empty_field", "", 0, 0, 0, "0123456789", false},
+    {"too_long_into_the_middle", "abcd", 0, 0, 2, "0123456789", false},
+    {"too_long_over_a_selection", "abcdef", 1, 3, 0, "0123456789", false},
+    {"into_a_full_field", "abcdefgh", 0, 0, 4, "xy", false},
+    {"too_long_by_the_context_menu", "abcd", 0, 0, 1, "0123456789", true},
+};
+
+class LongTextPaste : public LongTextTest, public ::testing::WithParamInterface<PasteRow> {};
+
+TEST_P(LongTextPaste, ThatDoesNotFitIsCutAsQtCutsIt) {
+    const PasteRow& c = GetParam();
     QLineEdit* field = Field("Service", 2);
     QLineEdit plain;
     for (QLineEdit* edit : {field, static_cast<QLineEdit*>(&plain)}) {
         edit->setMaxLength(8);
     }
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        QApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
-        QString results[2];
-        int cursors[2] = {};
-        int i = 0;
-        for (QLineEdit* edit : {static_cast<QLineEdit*>(&plain), field}) {
-            edit->setText(QString::fromLatin1(c.text));
-            edit->setCursorPosition(c.cursor);
-            if (c.selectionLength > 0) {
-                edit->setSelection(c.selectionStart, c.selectionLength);
-            }
-            if (c.byMenu && edit == field) {
-                QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(5, 5),
-                                            edit->mapToGlobal(QPoint(5, 5)));
-                QApplication::sendEvent(edit, &menuEvent);
-                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-                ASSERT_NE(menu, nullptr);
-                QAction* paste = nullptr;
-                for (QAction* action : menu->actions()) {
-                    if (action->text().startsWith(QLineEdit::tr("&Paste"))) {
-                        paste = action;
-                    }
-                }
-                ASSERT_NE(paste, nullptr);
-                paste->trigger();
-                menu->close();
-                QApplication::processEvents();
-            } else if (c.byMenu) {
-                edit->paste();
-            } else {
-                edit->setFocus();
-                QTest::keySequence(edit, QKeySequence::Paste);
-            }
-            results[i] = edit->text();
-            cursors[i] = edit->cursorPosition();
-            ++i;
+    QApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
+    QString results[2];
+    int cursors[2] = {};
+    int i = 0;
+    for (QLineEdit* edit : {static_cast<QLineEdit*>(&plain), field}) {
+        edit->setText(QString::fromLatin1(c.text));
+        edit->setCursorPosition(c.cursor);
+        if (c.selectionLength > 0) {
+            edit->setSelection(c.selectionStart, c.selectionLength);
         }
-        EXPECT_EQ(results[1].toStdString(), results[0].toStdString());
-        EXPECT_EQ(cursors[1], cursors[0]);
+        if (c.byMenu && edit == field) {
+            QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                        edit->mapToGlobal(QPoint(5, 5)));
+            QApplication::sendEvent(edit, &menuEvent);
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            QAction* paste = nullptr;
+            for (QAction* action : menu->actions()) {
+                if (action->text().startsWith(QLineEdit::tr("&Paste"))) {
+                    paste = action;
+                }
+            }
+            ASSERT_NE(paste, nullptr);
+            paste->trigger();
+            menu->close();
+            QApplication::processEvents();
+        } else if (c.byMenu) {
+            edit->paste();
+        } else {
+            edit->setFocus();
+            QTest::keySequence(edit, QKeySequence::Paste);
+        }
+        results[i] = edit->text();
+        cursors[i] = edit->cursorPosition();
+        ++i;
     }
+    EXPECT_EQ(results[1].toStdString(), results[0].toStdString());
+    EXPECT_EQ(cursors[1], cursors[0]);
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, LongTextPaste, ::testing::ValuesIn(kPastes), RowName<PasteRow>);
 
 } // namespace

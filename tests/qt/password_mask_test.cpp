@@ -5,12 +5,10 @@
 #define QTEST_QPA_MOUSE_HANDLING
 
 #include "faulty_file_system_posix.h"
-#include "form_rows.h"
 #include "forms/commands.h"
 #include "forms/password_mask.h"
-#include "record_text.h"
-#include "store/record_file.h"
-#include "window_fixture_qt.h"
+#include "mask_fixture.h"
+#include "row_names.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,347 +21,98 @@
 
 namespace {
 
-const std::vector<std::string> kTwoRows = {
-    "a|~|x|~|alpha|~|;", "b|~|y|~|pw|~|Work|~|;", kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow};
+using namespace mask_test;
 
-// Central-widget points: over nothing, over password fields 1 and 2, over
-// the Password: label, and at the Mask Passwords and Clear All Fields boxes.
-const QPoint kBackground(10, 230);
-QPoint Over(const std::string& control) {
-    const forms::Point centre = CentreOf(control);
-    return {centre.x, centre.y};
-}
-const QPoint kOver1 = Over("Password1");
-const QPoint kOver2 = Over("Password2");
-const QPoint kOverLabel3 = Over("Label3");
-const QPoint kEncryptBox = Over("Encrypt");
-const QPoint kClearButton = Over("ClearAllFieldsButton");
+class MaskToggle;
+struct ToggleRow {
+    const char* name;
+    void (MaskToggle::*toggle)(bool ticked);
+};
 
-// Calls `seen` for every event `watched` receives, before the receiver.
-class Watcher final : public QObject {
+class MaskToggle : public MaskTest, public ::testing::WithParamInterface<ToggleRow> {
 public:
-    explicit Watcher(std::function<void(QObject*, QEvent*)> seen) : seen_(std::move(seen)) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        seen_(watched, event);
-        return false;
+    void ByPointer(bool) { ClickEncrypt(); }
+    void BySpace(bool) {
+        Encrypt()->setFocus();
+        QTest::keyClick(Encrypt(), Qt::Key_Space);
     }
-
-private:
-    std::function<void(QObject*, QEvent*)> seen_;
+    void ByAccessKey(bool ticked) {
+        Main().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&Main()));
+        QTest::keyClick(Field("Service", 1), Qt::Key_M, Qt::AltModifier);
+        // An access key clicks the box at once.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Encrypt()->isChecked() == ticked; }));
+    }
+    void BySetChecked(bool ticked) { Encrypt()->setChecked(ticked); }
+    void BySetMaskFlag(bool ticked) { Main().SetMaskFlag(ticked); }
 };
 
-// Counts events of one type per receiver.
-class EventCount final : public QObject {
-public:
-    explicit EventCount(QEvent::Type type) : type_(type) {}
-    void Watch(QObject* object) { object->installEventFilter(this); }
-    int operator[](QObject* object) const {
-        const auto found = counts_.find(object);
-        return found != counts_.end() ? found->second : 0;
-    }
-    int Total() const {
-        int total = 0;
-        for (const auto& [object, count] : counts_) {
-            total += count;
-        }
-        return total;
-    }
-    void Reset() { counts_.clear(); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == type_) {
-            ++counts_[watched];
-        }
-        return false;
-    }
-
-private:
-    QEvent::Type type_;
-    std::map<QObject*, int> counts_;
+const ToggleRow kToggles[] = {
+    {"pointer", &MaskToggle::ByPointer},         {"space", &MaskToggle::BySpace},
+    {"Alt_M", &MaskToggle::ByAccessKey},         {"setChecked", &MaskToggle::BySetChecked},
+    {"SetMaskFlag", &MaskToggle::BySetMaskFlag},
 };
 
-class MaskTest : public WindowFixture {
-protected:
-    QWidget* Central() { return Main().centralWidget(); }
-    QWindow* Window() { return Main().windowHandle(); }
+TEST_P(MaskToggle, RunsTheClickHandler) {
+    const auto toggle = GetParam().toggle;
+    Start(RecordText("FALSE", kTwoRows));
+    (this->*toggle)(true);
+    EXPECT_TRUE(Encrypt()->isChecked());
+    EXPECT_EQ(Shown(), kMasked);
+    EXPECT_EQ(Slots(), kPlain);
+    Main().SetPasswordText(2, "new");
+    (this->*toggle)(false);
+    EXPECT_FALSE(Encrypt()->isChecked());
+    EXPECT_EQ(Shown(), kPlain) << "the untick restores the slots over the edit";
+}
 
-    // A point of the central widget in the coordinates of the window system's window.
-    QPoint ToWindow(QPoint point) { return Window()->mapFromGlobal(Central()->mapToGlobal(point)); }
-    void MoveTo(QPoint point) { QTest::mouseMove(Window(), ToWindow(point)); }
-    void PressAt(QPoint point) {
-        QTest::mousePress(Window(), Qt::LeftButton, Qt::NoModifier, ToWindow(point));
-    }
-    void ReleaseAt(QPoint point) {
-        QTest::mouseRelease(Window(), Qt::LeftButton, Qt::NoModifier, ToWindow(point));
-    }
-    void ClickAt(QPoint point) {
-        QTest::mouseClick(Window(), Qt::LeftButton, Qt::NoModifier, ToWindow(point));
-    }
-    // Clicks the Mask Passwords box with the pointer.
-    void ClickEncrypt() { ClickAt(kEncryptBox); }
-    void Save() { Find<QAction>("Save1")->trigger(); }
+INSTANTIATE_TEST_SUITE_P(EveryWay, MaskToggle, ::testing::ValuesIn(kToggles), RowName<ToggleRow>);
 
-    std::vector<std::string> Shown() {
-        std::vector<std::string> texts;
-        for (int row = 1; row <= 6; ++row) {
-            texts.push_back(Main().PasswordText(row));
-        }
-        return texts;
-    }
-    std::vector<std::string> Slots() {
-        std::vector<std::string> texts;
-        for (int row = 1; row <= 6; ++row) {
-            texts.push_back(Main().PlainPassword(row));
-        }
-        return texts;
-    }
-    // "FLAG pw1 pw2": the record file's first line and its first two passwords.
-    std::string SavedPasswords() {
-        const std::string bytes = FileBytes();
-        std::vector<std::string> lines;
-        for (size_t at = 0; at < bytes.size();) {
-            const size_t end = bytes.find(kCrLf, at);
-            lines.push_back(bytes.substr(at, end - at));
-            at = end == std::string::npos ? bytes.size() : end + kCrLf.size();
-        }
-        if (lines.size() < 3) {
-            return "(short file)";
-        }
-        return lines[0] + " " + store::ParseRowLine(lines[1]).password + " " +
-               store::ParseRowLine(lines[2]).password;
-    }
-    std::vector<QLineEdit*> PasswordFields() {
-        std::vector<QLineEdit*> fields;
-        for (int row = 1; row <= 6; ++row) {
-            fields.push_back(Field("Password", row));
-        }
-        return fields;
-    }
-    std::string ChildName(QPoint point) {
-        const QWidget* child = Central()->childAt(point);
-        return child != nullptr ? child->objectName().toStdString() : "";
-    }
+struct FirstLineRow {
+    const char* name;
+    std::string firstLine;
+    bool masks;
 };
 
-const std::vector<std::string> kPlain = {"alpha", "pw", "", "", "", ""};
-const std::vector<std::string> kMasked = {"*****", "**", "", "", "", ""};
-const std::vector<std::string> kNone = {"", "", "", "", "", ""};
+const FirstLineRow kFirstLines[] = {
+    {"TRUE", "TRUE", true},
+    {"FALSE", "FALSE", false},
+    {"capitalised", "True", false},
+    {"lower_case", "true", false},
+    {"trailing_space", "TRUE ", false},
+    {"leading_space", " TRUE", false},
+    {"longer", "TRUEX", false},
+    {"empty", "", false},
+};
 
-TEST_F(MaskTest, TransitionTable) {
-    enum class From { Off, Masked, Shown2, Loaded, Saved, Typed, Reopened };
-    enum class Event { Background, Over1, Over2, Label, Tick, Untick, Save, Clear };
-    const char* const fromNames[] = {"off",   "masked", "row 2 shown", "loaded TRUE",
-                                     "saved", "typed",  "reopened"};
-    const char* const eventNames[] = {
-        "background move", "move over 1", "move over 2", "move over label", "tick",
-        "untick",          "save",        "clear"};
-    const std::function<void()> reach[] = {
-        [this] { Start(RecordText("FALSE", kTwoRows)); },
-        [this] {
-            Start(RecordText("FALSE", kTwoRows));
-            ClickEncrypt();
-        },
-        [this] {
-            Start(RecordText("FALSE", kTwoRows));
-            ClickEncrypt();
-            MoveTo(kOver2);
-        },
-        [this] { Start(RecordText("TRUE", kTwoRows)); },
-        [this] {
-            Start(RecordText("TRUE", kTwoRows));
-            Save();
-        },
-        // A letter typed behind the five asterisks of row 1.
-        [this] {
-            Start(RecordText("FALSE", kTwoRows));
-            ClickEncrypt();
-            QLineEdit* field = Field("Password", 1);
-            field->setFocus();
-            field->end(false);
-            QTest::keyClicks(field, "z");
-        },
-        // Ticked and unticked again, then row 1 edited in the clear.
-        [this] {
-            Start(RecordText("FALSE", kTwoRows));
-            ClickEncrypt();
-            ClickEncrypt();
-            QLineEdit* field = Field("Password", 1);
-            field->selectAll();
-            QTest::keyClicks(field, "beta");
-        },
+class MaskFirstLine : public MaskTest, public ::testing::WithParamInterface<FirstLineRow> {};
+
+// Only "TRUE" masks, before the window is first shown.
+TEST_P(MaskFirstLine, MasksBeforeTheWindowIsFirstShownOnlyWhenTrue) {
+    const FirstLineRow& c = GetParam();
+    struct Seen {
+        bool ticked = false;
+        std::vector<std::string> fields, plain;
     };
-    const std::function<void()> happen[] = {
-        [this] { MoveTo(kBackground); },
-        [this] { MoveTo(kOver1); },
-        [this] { MoveTo(kOver2); },
-        [this] { MoveTo(kOverLabel3); },
-        [this] { ClickEncrypt(); },
-        [this] { ClickEncrypt(); },
-        [this] { Save(); },
-        [this] { ClickAt(kClearButton); },
-    };
-    struct Case {
-        From from;
-        Event event;
-        std::string field1, field2;
-        std::string slot1, slot2;
-        bool ticked;
-        std::string saved; // empty: the file is as it was
-    };
-    // clang-format off
-    const Case cases[] = {
-        {From::Off, Event::Background, "alpha", "pw", "", "", false, ""},
-        {From::Off, Event::Over2, "alpha", "pw", "", "", false, ""},
-        {From::Off, Event::Tick, "*****", "**", "alpha", "pw", true, ""},
-        {From::Off, Event::Save, "alpha", "pw", "", "", false, "FALSE alpha pw"},
-        {From::Off, Event::Clear, "", "", "", "", false, ""},
-
-        {From::Masked, Event::Background, "*****", "**", "alpha", "pw", true, ""},
-        {From::Masked, Event::Over2, "*****", "pw", "alpha", "pw", true, ""},
-        {From::Masked, Event::Label, "*****", "**", "alpha", "pw", true, ""},
-        {From::Masked, Event::Untick, "alpha", "pw", "alpha", "pw", false, ""},
-        {From::Masked, Event::Save, "alpha", "pw", "alpha", "pw", true, "TRUE alpha pw"},
-        {From::Masked, Event::Clear, "", "", "", "", false, ""},
-
-        {From::Shown2, Event::Background, "*****", "**", "alpha", "pw", true, ""},
-        {From::Shown2, Event::Over1, "alpha", "pw", "alpha", "pw", true, ""},
-        {From::Shown2, Event::Over2, "*****", "pw", "alpha", "pw", true, ""},
-        {From::Shown2, Event::Label, "*****", "pw", "alpha", "pw", true, ""},
-        {From::Shown2, Event::Untick, "alpha", "pw", "alpha", "pw", false, ""},
-        {From::Shown2, Event::Save, "alpha", "pw", "alpha", "pw", true, "TRUE alpha pw"},
-
-        {From::Loaded, Event::Background, "*****", "**", "alpha", "pw", true, ""},
-        {From::Loaded, Event::Over1, "alpha", "**", "alpha", "pw", true, ""},
-        {From::Loaded, Event::Untick, "alpha", "pw", "alpha", "pw", false, ""},
-        {From::Loaded, Event::Save, "alpha", "pw", "alpha", "pw", true, "TRUE alpha pw"},
-        {From::Loaded, Event::Clear, "", "", "", "", false, ""},
-
-        // After a save with the mask on, the next background move hides again.
-        {From::Saved, Event::Background, "*****", "**", "alpha", "pw", true, "TRUE alpha pw"},
-        {From::Saved, Event::Label, "alpha", "pw", "alpha", "pw", true, "TRUE alpha pw"},
-        {From::Saved, Event::Untick, "alpha", "pw", "alpha", "pw", false, "TRUE alpha pw"},
-        {From::Saved, Event::Save, "alpha", "pw", "alpha", "pw", true, "TRUE alpha pw"},
-
-        // What is typed into a hidden field is hidden by its own length, and
-        // lost at a show, an untick and a save.
-        {From::Typed, Event::Background, "******", "**", "alpha", "pw", true, ""},
-        {From::Typed, Event::Over1, "alpha", "**", "alpha", "pw", true, ""},
-        {From::Typed, Event::Over2, "*****z", "pw", "alpha", "pw", true, ""},
-        {From::Typed, Event::Untick, "alpha", "pw", "alpha", "pw", false, ""},
-        {From::Typed, Event::Save, "alpha", "pw", "alpha", "pw", true, "TRUE alpha pw"},
-        {From::Typed, Event::Clear, "", "", "", "", false, ""},
-
-        // The second tick captures the fields as they stand.
-        {From::Reopened, Event::Over1, "beta", "pw", "alpha", "pw", false, ""},
-        {From::Reopened, Event::Tick, "****", "**", "beta", "pw", true, ""},
-        {From::Reopened, Event::Save, "beta", "pw", "alpha", "pw", false, "FALSE beta pw"},
-    };
-    // clang-format on
-    for (const Case& c : cases) {
-        TearDown();
-        SetUp();
-        const auto from = static_cast<size_t>(c.from);
-        const auto event = static_cast<size_t>(c.event);
-        SCOPED_TRACE(std::string(fromNames[from]) + " + " + eventNames[event]);
-        reach[from]();
-        const std::string before = FileBytes();
-        happen[event]();
-        EXPECT_EQ(Shown(), (std::vector<std::string>{c.field1, c.field2, "", "", "", ""}));
-        EXPECT_EQ(Slots(), (std::vector<std::string>{c.slot1, c.slot2, "", "", "", ""}));
-        EXPECT_EQ(Encrypt()->isChecked(), c.ticked);
-        EXPECT_EQ(Main().MaskFromFile(), store::kMaskFalse);
-        if (c.saved.empty()) {
-            EXPECT_EQ(FileBytes(), before);
-        } else {
-            EXPECT_EQ(SavedPasswords(), c.saved);
+    std::vector<Seen> atShow;
+    Watcher watcher([&](QObject* watched, QEvent* event) {
+        if (event->type() == QEvent::Show && watched == qt::Password) {
+            atShow.push_back({qt::Password->MaskFlag(), Shown(), Slots()});
         }
-        EXPECT_TRUE(reported.empty());
-    }
+    });
+    qApp->installEventFilter(&watcher);
+    Start(RecordText(c.firstLine, kTwoRows));
+    qApp->removeEventFilter(&watcher);
+    ASSERT_EQ(atShow.size(), 1u);
+    EXPECT_EQ(atShow[0].ticked, c.masks);
+    EXPECT_EQ(atShow[0].fields, c.masks ? kMasked : kPlain);
+    // Captured once, from the loaded text: not from asterisks.
+    EXPECT_EQ(atShow[0].plain, c.masks ? kPlain : kNone);
+    EXPECT_EQ(Main().MaskFromFile(), store::kMaskFalse);
 }
 
-TEST_F(MaskTest, EveryWayOfTogglingTheBoxRunsTheClickHandler) {
-    const struct {
-        const char* name;
-        std::function<void(bool)> toggle;
-    } ways[] = {
-        {"pointer",
-         [this](bool) {
-             ClickEncrypt();
-         }},
-        {"space",
-         [this](bool) {
-             Encrypt()->setFocus();
-             QTest::keyClick(Encrypt(), Qt::Key_Space);
-         }},
-        {"Alt+M",
-         [this](bool ticked) {
-             Main().activateWindow();
-             ASSERT_TRUE(QTest::qWaitForWindowActive(&Main()));
-             QTest::keyClick(Field("Service", 1), Qt::Key_M, Qt::AltModifier);
-             // An access key clicks the box at once.
-             EXPECT_TRUE(QTest::qWaitFor([&] { return Encrypt()->isChecked() == ticked; }));
-         }},
-        {"setChecked",
-         [this](bool ticked) {
-             Encrypt()->setChecked(ticked);
-         }},
-        {"SetMaskFlag",
-         [this](bool ticked) {
-             Main().SetMaskFlag(ticked);
-         }},
-    };
-    for (const auto& way : ways) {
-        TearDown();
-        SetUp();
-        SCOPED_TRACE(way.name);
-        Start(RecordText("FALSE", kTwoRows));
-        way.toggle(true);
-        EXPECT_TRUE(Encrypt()->isChecked());
-        EXPECT_EQ(Shown(), kMasked);
-        EXPECT_EQ(Slots(), kPlain);
-        Main().SetPasswordText(2, "new");
-        way.toggle(false);
-        EXPECT_FALSE(Encrypt()->isChecked());
-        EXPECT_EQ(Shown(), kPlain) << "the untick restores the slots over the edit";
-    }
-}
-
-TEST_F(MaskTest, FirstLineTrueMasksBeforeTheWindowIsFirstShown) {
-    const struct {
-        std::string firstLine;
-        bool masks;
-    } cases[] = {
-        {"TRUE", true},   {"FALSE", false}, {"True", false},  {"true", false},
-        {"TRUE ", false}, {" TRUE", false}, {"TRUEX", false}, {"", false},
-    };
-    for (const auto& c : cases) {
-        TearDown();
-        SetUp();
-        SCOPED_TRACE("first line \"" + c.firstLine + "\"");
-        struct Seen {
-            bool ticked = false;
-            std::vector<std::string> fields, plain;
-        };
-        std::vector<Seen> atShow;
-        Watcher watcher([&](QObject* watched, QEvent* event) {
-            if (event->type() == QEvent::Show && watched == qt::Password) {
-                atShow.push_back({qt::Password->MaskFlag(), Shown(), Slots()});
-            }
-        });
-        qApp->installEventFilter(&watcher);
-        Start(RecordText(c.firstLine, kTwoRows));
-        qApp->removeEventFilter(&watcher);
-        ASSERT_EQ(atShow.size(), 1u);
-        EXPECT_EQ(atShow[0].ticked, c.masks);
-        EXPECT_EQ(atShow[0].fields, c.masks ? kMasked : kPlain);
-        // Captured once, from the loaded text: not from asterisks.
-        EXPECT_EQ(atShow[0].plain, c.masks ? kPlain : kNone);
-        EXPECT_EQ(Main().MaskFromFile(), store::kMaskFalse);
-    }
-}
+INSTANTIATE_TEST_SUITE_P(FirstLines, MaskFirstLine, ::testing::ValuesIn(kFirstLines),
+                         RowName<FirstLineRow>);
 
 TEST_F(MaskTest, BackgroundPointsHideAndControlsDoNot) {
     const std::vector<std::string> six = {"one", "two2", "three", "four4", "five5x", "sixsixs"};
@@ -532,7 +281,7 @@ TEST_F(MaskTest, LoadFailingAfterTrueLeavesNothingUncapturedForLater) {
     FaultyFileSystem faulty;
     // The flag line arrives in the first read; the second read fails.
     faulty.readLimit = 8;
-    faulty.FailAt(FaultyFileSystem::Step::Read, 2, EIO);
+    faulty.FailAt(FaultyFileSystem::Step::Read, On::File, EIO, 2);
     {
         platform::ScopedFileSystem scoped(faulty);
         Start(RecordText("TRUE", kTwoRows));

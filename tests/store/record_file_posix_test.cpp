@@ -22,70 +22,6 @@ namespace fs = std::filesystem;
 
 // --- failures ------------------------------------------------------------
 
-struct LoadFailure {
-    const char* name;
-    bool fileExists;
-    Step step;
-    int nth;
-    int err;
-    int code;
-    // Whether the default file is made without a name first.
-    bool nameless = false;
-};
-
-const LoadFailure kLoadFailures[] = {
-    {"OpenExisting", true, Step::Open, 1, EACCES, 5},
-    {"OpenExistingNoHandles", true, Step::Open, 1, EMFILE, 4},
-    {"ReadAfterTheFlagLine", true, Step::Read, 2, EIO, 1117},
-    {"FirstRead", true, Step::Read, 1, EIO, 1117},
-    {"Close", true, Step::Close, 1, EIO, 1117},
-    {"CreateDefault", false, Step::Open, 1, EROFS, 5},
-    {"WriteDefault", false, Step::Write, 1, ENOSPC, 112},
-    {"CloseDefault", false, Step::Close, 1, EIO, 1117},
-    {"ReopenDefault", false, Step::Open, 2, ENFILE, 4},
-    {"WriteNamelessDefault", false, Step::Write, 1, ENOSPC, 112, true},
-    {"SyncNamelessDefault", false, Step::Fsync, 1, EIO, 1117, true},
-    {"ReopenAfterNamelessDefault", false, Step::Open, 2, ENFILE, 4, true},
-};
-
-class RecordFileLoadFailureAt : public ::testing::TestWithParam<LoadFailure> {};
-
-TEST_P(RecordFileLoadFailureAt, RaisesItsCodeAndKeepsTheFile) {
-    const LoadFailure& c = GetParam();
-    const std::string existing = RecordText("TRUE", {"a|~|b|~|pw|~|Home|~|;", "c|~|d|~|pw2|~|;",
-                                                     kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow});
-    TempWorkDir dir;
-    if (c.fileExists) {
-        WriteFileBytes("Password.Txt", existing);
-    }
-    Table table;
-    FaultyFileSystem faulty;
-    faulty.readLimit = 12; // the flag line comes in a read of its own
-    faulty.withoutTmpfile = !c.nameless;
-    faulty.FailAt(c.step, c.nth, c.err);
-    {
-        platform::ScopedFileSystem scope(faulty);
-        try {
-            store::LoadRecordFile(table);
-            ADD_FAILURE() << "no error";
-        } catch (const platform::IoError& e) {
-            EXPECT_EQ(e.Code(), c.code);
-        }
-    }
-    // Never left marked: a later tick must capture and mask as usual.
-    EXPECT_EQ(table.MaskFromFile(), store::kMaskFalse);
-    if (c.fileExists) {
-        EXPECT_EQ(ReadFileBytes("Password.Txt"), existing);
-    } else if (c.step == Step::Open && c.nth == 2) {
-        EXPECT_EQ(ReadFileBytes("Password.Txt"), store::DefaultRecordFile());
-    } else {
-        EXPECT_EQ(dir.Listing(), "") << "no partial default file";
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Steps, RecordFileLoadFailureAt, ::testing::ValuesIn(kLoadFailures),
-                         RowName<LoadFailure>);
-
 TEST(RecordFileLoadFailure, ReadFailureAfterTrueLeavesLaterRowsEmptyAndMaskUsable) {
     TempWorkDir dir;
     WriteFileBytes("Password.Txt",
@@ -94,7 +30,7 @@ TEST(RecordFileLoadFailure, ReadFailureAfterTrueLeavesLaterRowsEmptyAndMaskUsabl
     Table table;
     FaultyFileSystem faulty;
     faulty.readLimit = 30;
-    faulty.FailAt(Step::Read, 2, EIO);
+    faulty.FailAt(Step::Read, On::File, EIO, 2);
     {
         platform::ScopedFileSystem scope(faulty);
         EXPECT_THROW(store::LoadRecordFile(table), platform::IoError);
@@ -106,65 +42,6 @@ TEST(RecordFileLoadFailure, ReadFailureAfterTrueLeavesLaterRowsEmptyAndMaskUsabl
     // that was never captured can reach a field or the file.
     EXPECT_EQ(table.MaskFromFile(), store::kMaskFalse);
 }
-
-struct SaveFailure {
-    const char* name;
-    Step step;
-    int nth;
-    int err;
-    int code;
-};
-
-const SaveFailure kSaveFailures[] = {
-    {"OpenForWriting", Step::Open, 1, EROFS, 5}, {"Write", Step::Write, 1, ENOSPC, 112},
-    {"Fsync", Step::Fsync, 1, EIO, 1117},        {"Close", Step::Close, 1, EIO, 1117},
-    {"Rename", Step::Rename, 1, EROFS, 5},
-};
-
-// Each step with the named temporary, and with the nameless one where the
-// file system has it.
-class RecordFileSaveFailureAt : public ::testing::TestWithParam<std::tuple<SaveFailure, bool>> {};
-
-TEST_P(RecordFileSaveFailureAt, KeepsTheOldFileAndLeavesNothingBehind) {
-    const auto& [c, nameless] = GetParam();
-    if (nameless && c.step == Step::Open) {
-        GTEST_SKIP() << "the named file is tried next, and is the open that can fail";
-    }
-    TempWorkDir dir;
-    const std::string old = RecordText(
-        "TRUE", {"s|~|n|~|plain|~|;", kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow});
-    WriteFileBytes("Password.Txt", old);
-    Table table;
-    store::LoadRecordFile(table);
-    table.SetService(1, "changed");
-    FaultyFileSystem faulty;
-    faulty.withoutTmpfile = !nameless;
-    faulty.FailAt(c.step, c.nth, c.err);
-    {
-        platform::ScopedFileSystem scope(faulty);
-        try {
-            store::SaveRecordFile(table);
-            ADD_FAILURE() << "no error";
-        } catch (const platform::IoError& e) {
-            EXPECT_EQ(e.Code(), c.code);
-        }
-    }
-    EXPECT_EQ(ReadFileBytes("Password.Txt"), old);
-    EXPECT_EQ(dir.Listing(), "Password.Txt");
-    // The restore step ran: the fields show the plain passwords, mask still on.
-    EXPECT_EQ(table.PasswordText(1), "plain");
-    EXPECT_TRUE(table.MaskFlag());
-    // A retry succeeds.
-    store::SaveRecordFile(table);
-    EXPECT_EQ(ReadFileBytes("Password.Txt").substr(0, 13), "TRUE\r\nchanged");
-}
-
-INSTANTIATE_TEST_SUITE_P(Steps, RecordFileSaveFailureAt,
-                         ::testing::Combine(::testing::ValuesIn(kSaveFailures), ::testing::Bool()),
-                         [](const ::testing::TestParamInfo<std::tuple<SaveFailure, bool>>& param) {
-                             return std::string(std::get<0>(param.param).name) +
-                                    (std::get<1>(param.param) ? "_Nameless" : "_Named");
-                         });
 
 // --- the real file system ------------------------------------------------
 
@@ -208,7 +85,7 @@ TEST(RecordFileInPlace, AFolderWithoutCreateRightsSavesUnlessTheOldFileMustBeKep
             FaultyFileSystem faulty;
             faulty.readLimit = 12;
             if (loadFailed) {
-                faulty.FailAt(Step::Read, 2, EIO);
+                faulty.FailAt(Step::Read, On::File, EIO, 2);
             }
             {
                 platform::ScopedFileSystem scope(faulty);

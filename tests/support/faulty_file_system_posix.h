@@ -1,5 +1,6 @@
 #pragma once
 
+#include "file_roles.h"
 #include "platform/file_system_posix.h"
 
 #include <functional>
@@ -7,12 +8,16 @@
 #include <string>
 #include <vector>
 
-// Passes every call to the real file system, except one chosen call of one
-// kind, which fails with a chosen errno without touching anything.
+// Passes every call to the real file system, except the chosen ones, each a
+// kind of call on one file (see file_roles.h), which fail with a chosen errno
+// without touching anything.
 class FaultyFileSystem final : public platform::FileSystem {
 public:
     enum class Step {
         Open,
+        // An open that may write: counted as an Open too, so that a fault
+        // can name the open for the write among the file's opens to read.
+        OpenToWrite,
         Read,
         Write,
         Fsync,
@@ -32,10 +37,17 @@ public:
         Mkdir
     };
 
-    // Fails the `nth` call (counting from 1) of `step` with `err`.
-    void FailAt(Step step, int nth, int err);
-    // How often each step was called.
+    // Fails the `nth` call (counting from 1) of `step` on `on` with `err`;
+    // each fault adds to those set before.
+    void FailAt(Step step, On on, int err, int nth = 1);
+    // How often each step was called, on any file or on `on`.
     int Calls(Step step) const;
+    int Calls(Step step, On on) const;
+    // Descriptors opened through this seam and not closed yet.
+    int OpenHandles() const { return static_cast<int>(opened_.size()); }
+    // The file that the call in progress acts on, for beforeCall and
+    // afterCall.
+    On Acting() const { return acting_; }
 
     int Open(const std::string& path, int flags, mode_t mode) override;
     ssize_t Read(int fd, void* buffer, size_t count) override;
@@ -79,14 +91,24 @@ public:
     std::function<void(struct stat*)> editStatus;
 
 private:
-    bool Fails(Step step, int* err);
+    struct Fault {
+        Step step;
+        On on;
+        int err;
+        int nth;
+    };
+    bool Fails(Step step, On on, int* err, bool writes = false);
     template <typename Result> Result Done(Step step, Result result);
     int Edited(int result, struct stat* info) const;
+    On PathRole(const std::string& path) const;
+    On FdRole(int fd) const;
 
     std::map<Step, int> calls_;
-    Step failStep_ = Step::Open;
-    int failNth_ = 0;
-    int failErr_ = 0;
+    std::map<std::pair<Step, On>, int> roleCalls_;
+    std::vector<Fault> faults_;
+    // What each descriptor opened through the seam was opened on.
+    std::map<int, On> opened_;
+    On acting_ = On::Any;
 };
 
 const char* StepName(FaultyFileSystem::Step step);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "file_roles.h"
 #include "platform/file_system_win32.h"
 
 #include <functional>
@@ -7,13 +8,16 @@
 #include <string>
 #include <vector>
 
-// Passes every call to the real Win32 file system, except one chosen call of
-// one kind, which fails with a chosen system error code without touching
-// anything.
+// Passes every call to the real Win32 file system, except the chosen ones,
+// each a kind of call on one file (see file_roles.h), which fail with a
+// chosen system error code without touching anything.
 class FaultyWin32FileSystem final : public platform::Win32FileSystem {
 public:
     enum class Step {
         Open,
+        // An open that may write: counted as an Open too, so that a fault
+        // can name the open for the write among the file's opens to read.
+        OpenToWrite,
         Size,
         Type,
         Information,
@@ -33,10 +37,14 @@ public:
         LocalAppData
     };
 
-    // Fails the `nth` call (counting from 1) of `step` with `code`.
-    void FailAt(Step step, int nth, DWORD code);
-    // How often each step was called.
+    // Fails the `nth` call (counting from 1) of `step` on `on` with `code`;
+    // each fault adds to those set before.
+    void FailAt(Step step, On on, DWORD code, int nth = 1);
+    // How often each step was called, on any file or on `on`.
     int Calls(Step step) const;
+    int Calls(Step step, On on) const;
+    // The file that the call in progress acts on, for beforeCall.
+    On Acting() const { return acting_; }
     // Handles opened through this seam and not closed yet.
     int OpenHandles() const { return openHandles_; }
 
@@ -86,12 +94,22 @@ public:
     std::map<std::string, std::vector<unsigned char>> ownerOf;
 
 private:
-    bool Fails(Step step, DWORD* code);
+    struct Fault {
+        Step step;
+        On on;
+        DWORD code;
+        int nth;
+    };
+    bool Fails(Step step, On on, DWORD* code, bool writes = false);
+    On PathRole(const std::string& path) const;
+    On HandleRole(HANDLE file) const;
 
     std::map<Step, int> calls_;
-    Step failStep_ = Step::Open;
-    int failNth_ = 0;
-    DWORD failCode_ = ERROR_SUCCESS;
+    std::map<std::pair<Step, On>, int> roleCalls_;
+    std::vector<Fault> faults_;
+    // What each handle opened through the seam was opened on.
+    std::map<HANDLE, On> opened_;
+    On acting_ = On::Any;
     int openHandles_ = 0;
     int pauses_ = 0;
     DWORD paused_ = 0;
