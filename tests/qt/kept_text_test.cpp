@@ -1,3 +1,4 @@
+#include "field_menu.h"
 #include "forms/commands.h"
 #include "forms/form.h"
 #include "forms/guard.h"
@@ -81,21 +82,12 @@ TEST_P(KeptTextTest, FieldKeepsOnlyWhatTheFileKeeps) {
         break;
     case Input::MenuPasted: {
         QApplication::clipboard()->setText(text);
-        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(5, 5),
-                                    field->mapToGlobal(QPoint(5, 5)));
-        QApplication::sendEvent(field, &menuEvent);
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        ASSERT_NE(menu, nullptr);
-        QAction* paste = nullptr;
-        for (QAction* action : menu->actions()) {
-            if (action->text().startsWith(QLineEdit::tr("&Paste"))) {
-                paste = action;
-            }
-        }
-        ASSERT_NE(paste, nullptr);
-        ASSERT_TRUE(paste->isEnabled());
+        const FieldMenu opened = OpenFieldMenu(field);
+        ASSERT_NE(opened.menu, nullptr);
+        ASSERT_NE(opened.paste, nullptr);
+        ASSERT_TRUE(opened.paste->isEnabled());
         // Chosen by its access letter: the menu closes, then it pastes.
-        QTest::keyClick(menu, Qt::Key_P);
+        QTest::keyClick(opened.menu, Qt::Key_P);
         // The paste itself, without the offscreen platform's own activation
         // of the tip, which takes a tip away at once.
         QCoreApplication::sendPostedEvents();

@@ -1,6 +1,7 @@
 // A field with a long text: a caret that does not blink while it has the
 // focus, and a paste that does not fit cut as Qt cuts it, without Qt's
 // copy per character.
+#include "field_menu.h"
 #include "record_text.h"
 #include "row_names.h"
 #include "window_fixture_qt.h"
@@ -88,20 +89,11 @@ TEST_P(LongTextPaste, ThatDoesNotFitIsCutAsQtCutsIt) {
             edit->setSelection(c.selectionStart, c.selectionLength);
         }
         if (c.byMenu && edit == field) {
-            QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(5, 5),
-                                        edit->mapToGlobal(QPoint(5, 5)));
-            QApplication::sendEvent(edit, &menuEvent);
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            ASSERT_NE(menu, nullptr);
-            QAction* paste = nullptr;
-            for (QAction* action : menu->actions()) {
-                if (action->text().startsWith(QLineEdit::tr("&Paste"))) {
-                    paste = action;
-                }
-            }
-            ASSERT_NE(paste, nullptr);
-            paste->trigger();
-            menu->close();
+            const FieldMenu opened = OpenFieldMenu(edit);
+            ASSERT_NE(opened.menu, nullptr);
+            ASSERT_NE(opened.paste, nullptr);
+            opened.paste->trigger();
+            opened.menu->close();
             QApplication::processEvents();
         } else if (c.byMenu) {
             edit->paste();
