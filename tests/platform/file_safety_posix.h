@@ -3,6 +3,7 @@
 // What the POSIX file layer's tests off the happy path share: the users that
 // own planted files, the code an action raises, and a child process for
 // steps that end the process or change its limits.
+#include "io_code.h"
 #include "platform/io_error.h"
 #include "platform/text_file.h"
 
@@ -16,15 +17,6 @@ namespace file_safety {
 
 inline constexpr uid_t kOtherUser = 65534;
 inline constexpr uid_t kThirdUser = 65533;
-
-inline int CodeOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const platform::IoError& e) {
-        return e.Code();
-    }
-    return 0;
-}
 
 inline int LoadCode(const std::string& path) {
     return CodeOf([&] {

@@ -31,7 +31,6 @@ namespace {
 using Step = FaultyFileSystem::Step;
 namespace fs = std::filesystem;
 
-using file_safety::CodeOf;
 using file_safety::InChild;
 using file_safety::kOtherUser;
 using file_safety::kThirdUser;

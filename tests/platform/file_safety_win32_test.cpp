@@ -2,6 +2,7 @@
 // killed saves left, two copies creating the file at once, and the copy
 // kept where no hard link can be made.
 #include "faulty_file_system_win32.h"
+#include "io_code.h"
 #include "owner_only.h"
 #include "platform/io_error.h"
 #include "platform/text_file.h"
@@ -21,15 +22,6 @@ namespace {
 
 using Step = FaultyWin32FileSystem::Step;
 namespace fs = std::filesystem;
-
-int CodeOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const platform::IoError& e) {
-        return e.Code();
-    }
-    return 0;
-}
 
 int LoadCode(const std::string& path) {
     return CodeOf([&] {

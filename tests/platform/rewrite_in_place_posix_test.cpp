@@ -2,9 +2,11 @@
 // failed step, the signals that end the program and kill -9. The note it
 // leaves while it runs is checked where the next start reads the file.
 #include "faulty_file_system_posix.h"
+#include "io_code.h"
 #include "platform/io_error.h"
 #include "platform/rewrite_note.h"
 #include "platform/text_file.h"
+#include "rewrite_contents.h"
 #include "row_names.h"
 #include "state_home.h"
 #include "temp_dir.h"
@@ -26,19 +28,9 @@ namespace {
 using Step = FaultyFileSystem::Step;
 namespace fs = std::filesystem;
 
-// A record file's worth, so that the old file is a few blocks long.
-const std::string kOld = std::string(4600, 'o');
-const std::string kLonger = std::string(9000, 'n');
-const std::string kShorter = "the new content";
-
-int CodeOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const platform::IoError& e) {
-        return e.Code();
-    }
-    return 0;
-}
+using rewrite_contents::kLonger;
+using rewrite_contents::kOld;
+using rewrite_contents::kShorter;
 
 int LoadCode(const std::string& path) {
     return CodeOf([&] {

@@ -2,8 +2,10 @@
 // and loses nothing, and the note a start checks is gone once the file is
 // whole. One body for both systems; each system's table gives its steps.
 #include "faulty_seam.h"
+#include "io_code.h"
 #include "platform/io_error.h"
 #include "platform/text_file.h"
+#include "rewrite_contents.h"
 #include "row_names.h"
 #include "state_home.h"
 #include "temp_dir.h"
@@ -16,19 +18,9 @@ namespace {
 
 using Step = Faulty::Step;
 
-// A record file's worth, so that the old file is a few blocks long.
-const std::string kOld = std::string(4600, 'o');
-const std::string kLonger = std::string(9000, 'n');
-const std::string kShorter = "the new content";
-
-int CodeOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const platform::IoError& e) {
-        return e.Code();
-    }
-    return 0;
-}
+using rewrite_contents::kLonger;
+using rewrite_contents::kOld;
+using rewrite_contents::kShorter;
 
 // What a start that loads `path` raises.
 int LoadCode(const StateHome& state, const std::string& path) {

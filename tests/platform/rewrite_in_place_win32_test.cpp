@@ -3,9 +3,11 @@
 // still runs code; an end that runs none (End task) is the torn file that
 // the note's check refuses.
 #include "faulty_seam.h"
+#include "io_code.h"
 #include "platform/io_error.h"
 #include "platform/rewrite_note.h"
 #include "platform/text_file.h"
+#include "rewrite_contents.h"
 #include "row_names.h"
 #include "state_home.h"
 #include "temp_dir.h"
@@ -22,18 +24,9 @@ namespace {
 using Step = FaultyWin32FileSystem::Step;
 namespace fs = std::filesystem;
 
-const std::string kOld = std::string(4600, 'o');
-const std::string kLonger = std::string(9000, 'n');
-const std::string kShorter = "the new content";
-
-int CodeOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const platform::IoError& e) {
-        return e.Code();
-    }
-    return 0;
-}
+using rewrite_contents::kLonger;
+using rewrite_contents::kOld;
+using rewrite_contents::kShorter;
 
 int LoadCode(platform::Win32FileSystem& fs, const std::string& path) {
     platform::ScopedWin32FileSystem scope(fs);

@@ -3,6 +3,7 @@
 // written: the file is rewritten in place. On the real file system as a
 // plain user (root passes every permission check); save_in_place_test.cpp
 // has the seam's cases of both systems.
+#include "io_code.h"
 #include "plain_user_posix.h"
 #include "platform/io_error.h"
 #include "platform/text_file.h"
@@ -22,15 +23,6 @@ namespace fs = std::filesystem;
 
 const std::string kOld = "the old content, longer than the new";
 const std::string kNew = "the new content";
-
-int CodeOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const platform::IoError& e) {
-        return e.Code();
-    }
-    return 0;
-}
 
 ino_t InodeOf(const std::string& path) {
     struct stat info {};

@@ -2,6 +2,7 @@
 // itself may be written: the file is rewritten in place. One body for both
 // systems through the seam; each system's table gives its own codes.
 #include "faulty_seam.h"
+#include "io_code.h"
 #include "platform/io_error.h"
 #include "platform/text_file.h"
 #include "row_names.h"
@@ -19,15 +20,6 @@ namespace fs = std::filesystem;
 
 const std::string kOld = "the old content, longer than the new";
 const std::string kNew = "the new content";
-
-int CodeOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const platform::IoError& e) {
-        return e.Code();
-    }
-    return 0;
-}
 
 struct InPlaceRow {
     const char* name;

@@ -3,6 +3,7 @@
 // rewritten in place where it can be written. Also two copies saving and
 // starting beside each other, and, under Wine, the Unix mode a save leaves.
 #include "faulty_seam.h"
+#include "io_code.h"
 #include "owner_only.h"
 #include "platform/io_error.h"
 #include "platform/owner_only_win32.h"
@@ -23,15 +24,6 @@ namespace fs = std::filesystem;
 
 const std::string kOld = "the old content, longer than the new";
 const std::string kNew = "the new content";
-
-int CodeOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const platform::IoError& e) {
-        return e.Code();
-    }
-    return 0;
-}
 
 // --- through the seam ------------------------------------------------------
 

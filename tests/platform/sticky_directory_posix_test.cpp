@@ -29,7 +29,6 @@
 namespace {
 
 using Step = FaultyFileSystem::Step;
-using file_safety::CodeOf;
 using file_safety::InChild;
 using file_safety::kOtherUser;
 using file_safety::kThirdUser;
