@@ -25,10 +25,8 @@ if [ "${1:-}" = --no-wm ]; then
     shift
 fi
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-# shellcheck source=../../scripts/packages.sh
-. "$top/scripts/packages.sh"
-ensure_i386_architecture
-ensure_packages "${BUILD_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}" xvfb openbox
+# shellcheck source=win32_setup.sh
+. "$top/bench/startup/win32_setup.sh"
 rounds=${1:-31}
 # The system calls are counted on the kernel's raw_syscalls tracepoint,
 # whose number tracefs gives; without it there is no count to compare.
@@ -39,48 +37,9 @@ if [ ! -r /sys/kernel/tracing/events/raw_syscalls/sys_enter/id ] &&
     echo "cannot count system calls: no tracefs at /sys/kernel/tracing" \
         "(as root: mount -t tracefs tracefs /sys/kernel/tracing); CPU and times only" >&2
 fi
-
-# The probe is a Linux program that watches the X display.
-probe_build="$top/build/bench"
-cmake -S "$top" -B "$probe_build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$probe_build" -j4 --target counting_probe >/dev/null
-build="$top/build/bench-windows"
-cmake -S "$top" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/toolchains/i686-w64-mingw32.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DQUILLET_BUILD_BENCH=ON >/dev/null
-cmake --build "$build" -j4 --target quillet bare_window_win32 same_controls_win32 >/dev/null
-
-work=$(mktemp -d)
-xvfb="" wm=""
-export WINEPREFIX="$work/prefix" WINEDEBUG=-all HOME="$work/home"
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-cleanup() {
-    wineserver -k 2>/dev/null || true
-    [ -z "$wm" ] || kill "$wm" 2>/dev/null || true
-    [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-mkdir -p "$work/home" "$work/bin" "$work/quillet" "$work/controls" "$work/bare" "$WINEPREFIX"
-i686-w64-mingw32-strip --strip-all -o "$work/bin/quillet.exe" "$build/src/win32/quillet.exe"
-i686-w64-mingw32-strip --strip-all -o "$work/bin/bare_window.exe" \
-    "$build/bench/bare_window_win32.exe"
-i686-w64-mingw32-strip --strip-all -o "$work/bin/same_controls.exe" \
-    "$build/bench/same_controls_win32.exe"
-
-exec {fd}<> <(:)
-Xvfb -displayfd "$fd" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-read -r -t 10 -u "$fd" number
-export DISPLAY=":$number"
-if [ "$with_wm" = 1 ]; then
-    openbox >/dev/null 2>&1 &
-    wm=$!
-    sleep 1
-fi
-# A warm prefix: made once, with its wineserver kept running between starts,
-# as on a desktop where Windows is up before the program is started.
+win32_bench_setup "$([ "$with_wm" = 1 ] && echo openbox || echo none)"
+# Kept running between starts.
 wineserver -p
-wineboot --init >/dev/null 2>&1
 
 probe="$probe_build/bench/counting_probe"
 declare -A exe=([quillet]=quillet.exe [controls]=same_controls.exe [bare]=bare_window.exe)
