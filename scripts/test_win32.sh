@@ -113,6 +113,8 @@ cp "${suites[@]}" "$work/bin/"
 mkfifo "$special/fifo"
 if [ "$(id -u)" -eq 0 ]; then
     mknod "$special/zero" c 1 5
+    # The first loop device's numbers: "on a disk", yet no file. Never read.
+    mknod "$special/disk" b 7 0
 fi
 cp "${window_files[@]}" "${packages[@]}" "$work/bin/"
 mkdir -p "$work/e2e"

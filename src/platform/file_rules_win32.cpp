@@ -46,9 +46,9 @@ DWORD RegularFileStatus(Win32FileSystem& fs, HANDLE file) {
     }
     // A volume or a block device is "on a disk" too, but has no file
     // information of its own.
-    BY_HANDLE_FILE_INFORMATION information{};
+    FileInformation information{};
     if (fs.Information(file, &information) != ERROR_SUCCESS ||
-        (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        (information.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         return ERROR_ACCESS_DENIED;
     }
     return ERROR_SUCCESS;

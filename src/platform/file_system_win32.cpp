@@ -11,11 +11,24 @@ DWORD Result(BOOL succeeded) {
 }
 
 constexpr int kFileBasicInformation = 4;
+constexpr int kFileStandardInformation = 5;
 constexpr int kFileDispositionInformation = 13;
 
+// ntdll's FILE_BASIC_INFORMATION and FILE_STANDARD_INFORMATION.
+struct BasicInformation {
+    LARGE_INTEGER creation, lastAccess, lastWrite, change;
+    ULONG attributes;
+};
+struct StandardInformation {
+    LARGE_INTEGER allocation, end;
+    ULONG links;
+    BOOLEAN deletePending, directory;
+};
+
+DWORD QueryInformation(HANDLE file, void* information, ULONG size, int kind);
 DWORD SetInformation(HANDLE file, void* information, ULONG size, int kind);
 
-using SetInformationFile = NTSTATUS(NTAPI*)(HANDLE, IO_STATUS_BLOCK*, void*, ULONG, int);
+using InformationFile = NTSTATUS(NTAPI*)(HANDLE, IO_STATUS_BLOCK*, void*, ULONG, int);
 using StatusToError = ULONG(NTAPI*)(NTSTATUS);
 
 // Found at run time: ntdll has no import library in every toolchain.
@@ -47,8 +60,20 @@ public:
         // FILE_TYPE_UNKNOWN is also the answer for a failure.
         return *type == FILE_TYPE_UNKNOWN ? GetLastError() : ERROR_SUCCESS;
     }
-    DWORD Information(HANDLE file, BY_HANDLE_FILE_INFORMATION* information) override {
-        return Result(GetFileInformationByHandle(file, information));
+    DWORD Information(HANDLE file, FileInformation* information) override {
+        BasicInformation basic{};
+        DWORD status = QueryInformation(file, &basic, sizeof basic, kFileBasicInformation);
+        if (status != ERROR_SUCCESS) {
+            return status;
+        }
+        StandardInformation standard{};
+        status = QueryInformation(file, &standard, sizeof standard, kFileStandardInformation);
+        if (status != ERROR_SUCCESS) {
+            return status;
+        }
+        information->attributes = basic.attributes;
+        information->links = standard.links;
+        return ERROR_SUCCESS;
     }
     DWORD Read(HANDLE file, void* buffer, DWORD count, DWORD* done) override {
         return Result(ReadFile(file, buffer, count, done, nullptr));
@@ -159,15 +184,24 @@ public:
     void Pause(DWORD milliseconds) override { Sleep(milliseconds); }
 };
 
-DWORD SetInformation(HANDLE file, void* information, ULONG size, int kind) {
-    static const auto setInformation = FromNtdll<SetInformationFile>("NtSetInformationFile");
+DWORD CallNtdll(InformationFile call, HANDLE file, void* information, ULONG size, int kind) {
     static const auto toError = FromNtdll<StatusToError>("RtlNtStatusToDosError");
-    if (setInformation == nullptr || toError == nullptr) {
+    if (call == nullptr || toError == nullptr) {
         return ERROR_CALL_NOT_IMPLEMENTED;
     }
     IO_STATUS_BLOCK io{};
-    const NTSTATUS status = setInformation(file, &io, information, size, kind);
+    const NTSTATUS status = call(file, &io, information, size, kind);
     return status >= 0 ? ERROR_SUCCESS : static_cast<DWORD>(toError(status));
+}
+
+DWORD QueryInformation(HANDLE file, void* information, ULONG size, int kind) {
+    static const auto query = FromNtdll<InformationFile>("NtQueryInformationFile");
+    return CallNtdll(query, file, information, size, kind);
+}
+
+DWORD SetInformation(HANDLE file, void* information, ULONG size, int kind) {
+    static const auto set = FromNtdll<InformationFile>("NtSetInformationFile");
+    return CallNtdll(set, file, information, size, kind);
 }
 
 Win32FileSystem* current = nullptr;

@@ -7,6 +7,12 @@
 
 namespace platform {
 
+// What the file system keeps of an open file itself.
+struct FileInformation {
+    DWORD attributes = 0;
+    DWORD links = 0;
+};
+
 // One entry of a directory listing.
 struct FoundFile {
     std::string name;
@@ -29,9 +35,13 @@ public:
                        HANDLE* file) = 0;
     // GetFileSizeEx.
     virtual DWORD Size(HANDLE file, std::uint64_t* size) = 0;
-    // GetFileType, and GetFileInformationByHandle.
+    // GetFileType; and the file's attributes and number of names, through
+    // ntdll's NtQueryInformationFile (FileBasicInformation and
+    // FileStandardInformation, which XP has). GetFileInformationByHandle
+    // would also ask the volume for its serial number, which under Wine is
+    // a round trip to the mount manager's process at every start.
     virtual DWORD Type(HANDLE file, DWORD* type) = 0;
-    virtual DWORD Information(HANDLE file, BY_HANDLE_FILE_INFORMATION* information) = 0;
+    virtual DWORD Information(HANDLE file, FileInformation* information) = 0;
     // ReadFile and WriteFile, synchronous.
     virtual DWORD Read(HANDLE file, void* buffer, DWORD count, DWORD* done) = 0;
     virtual DWORD Write(HANDLE file, const void* buffer, DWORD count, DWORD* done) = 0;

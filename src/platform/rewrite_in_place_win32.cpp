@@ -117,9 +117,9 @@ void RewriteInPlace(Win32FileSystem& fs, const std::string& path, const std::str
     }
     OpenHandle file(fs, opened, INVALID_HANDLE_VALUE);
     CheckIoResult(RegularFileStatus(fs, file.Get()));
-    BY_HANDLE_FILE_INFORMATION information{};
+    FileInformation information{};
     CheckIoResult(fs.Information(file.Get(), &information));
-    if (information.nNumberOfLinks > 1) {
+    if (information.links > 1) {
         RaiseIoError(refused);
     }
     const std::string old = ReadOld(fs, file.Get());

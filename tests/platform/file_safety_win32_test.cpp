@@ -59,22 +59,27 @@ TEST(NotARegularFileWin32, ADeviceNameIsRefusedAndNeverReplaced) {
     EXPECT_EQ(dir.Listing(), "");
 }
 
-// Under Wine, nodes that the test script made (a FIFO, and as root a node
-// with /dev/zero's numbers) in a folder of its own.
+// Under Wine, nodes that the test script made (a FIFO, and as root nodes
+// with /dev/zero's and a loop device's numbers) in a folder of its own. The
+// block device is "on a disk" to GetFileType: its file information refuses it.
 TEST(NotARegularFileWin32, PipesAndDevicesAreRefusedWithoutBlockingAndNeverReplaced) {
     const char* folder = std::getenv("QUILLET_SPECIAL_FILES");
     if (folder == nullptr || *folder == '\0') {
         GTEST_SKIP() << "no special files given in QUILLET_SPECIAL_FILES";
     }
     int seen = 0;
-    for (const char* name : {"fifo", "zero"}) {
-        const std::string path = std::string(folder) + "\\" + name;
+    const struct {
+        const char* name;
+        DWORD type;
+    } nodes[] = {{"fifo", FILE_TYPE_PIPE}, {"zero", FILE_TYPE_CHAR}, {"disk", FILE_TYPE_DISK}};
+    for (const auto& node : nodes) {
+        const std::string path = std::string(folder) + "\\" + node.name;
         const DWORD type = TypeOf(path);
         if (type == FILE_TYPE_UNKNOWN) {
             continue;
         }
         ++seen;
-        EXPECT_NE(type, static_cast<DWORD>(FILE_TYPE_DISK)) << path;
+        EXPECT_EQ(type, node.type) << path;
         ExpectNoRecordFile(path);
         EXPECT_EQ(TypeOf(path), type) << path << " was replaced";
     }
@@ -83,7 +88,7 @@ TEST(NotARegularFileWin32, PipesAndDevicesAreRefusedWithoutBlockingAndNeverRepla
     for (const auto& entry : fs::directory_iterator(folder)) {
         names.push_back(entry.path().filename().string());
     }
-    EXPECT_LE(names.size(), 2u) << "a save left a file beside them";
+    EXPECT_LE(names.size(), std::size(nodes)) << "a save left a file beside them";
 }
 
 // A volume or a block device under Wine: on a disk, yet without file

@@ -89,7 +89,7 @@ DWORD FaultyWin32FileSystem::Type(HANDLE file, DWORD* type) {
     return Fails(Step::Type, HandleRole(file), &code) ? code : Real().Type(file, type);
 }
 
-DWORD FaultyWin32FileSystem::Information(HANDLE file, BY_HANDLE_FILE_INFORMATION* information) {
+DWORD FaultyWin32FileSystem::Information(HANDLE file, platform::FileInformation* information) {
     DWORD code = ERROR_SUCCESS;
     return Fails(Step::Information, HandleRole(file), &code)
                ? code

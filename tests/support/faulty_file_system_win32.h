@@ -52,7 +52,7 @@ public:
                DWORD disposition, DWORD flags, HANDLE* file) override;
     DWORD Size(HANDLE file, std::uint64_t* size) override;
     DWORD Type(HANDLE file, DWORD* type) override;
-    DWORD Information(HANDLE file, BY_HANDLE_FILE_INFORMATION* information) override;
+    DWORD Information(HANDLE file, platform::FileInformation* information) override;
     DWORD Read(HANDLE file, void* buffer, DWORD count, DWORD* done) override;
     DWORD Write(HANDLE file, const void* buffer, DWORD count, DWORD* done) override;
     DWORD Flush(HANDLE file) override;
