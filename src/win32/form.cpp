@@ -241,7 +241,7 @@ void Form::ClickFocusedButton() {
 void Form::RestoreFocus() {
     const bool first = lastFocus_ == nullptr || !IsWindow(lastFocus_);
     if (first || !IsWindowEnabled(lastFocus_)) {
-        lastFocus_ = GetNextDlgTabItem(hwnd_, nullptr, FALSE);
+        lastFocus_ = FirstTabStop();
     }
     if (lastFocus_ == nullptr) {
         return;
@@ -253,6 +253,20 @@ void Form::RestoreFocus() {
     if (first && (SendMessageA(lastFocus_, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) != 0) {
         SendMessageA(lastFocus_, EM_SETSEL, 0, -1);
     }
+}
+
+// What GetNextDlgTabItem(hwnd_, nullptr, FALSE) finds: the controls were
+// made in their tab order, and each keeps its own style in the process,
+// where under Wine the dialog manager walks the window tree through the
+// wineserver.
+HWND Form::FirstTabStop() const {
+    for (HWND control : controls_) {
+        const auto style = static_cast<DWORD>(GetWindowLongA(control, GWL_STYLE));
+        if ((style & (WS_TABSTOP | WS_VISIBLE | WS_DISABLED)) == (WS_TABSTOP | WS_VISIBLE)) {
+            return control;
+        }
+    }
+    return nullptr;
 }
 
 bool Form::IsShown() const {

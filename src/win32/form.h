@@ -70,6 +70,7 @@ private:
     static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     void BindEvent(const std::string& target, forms::Event event, std::function<void()> handler);
     void RestoreFocus();
+    HWND FirstTabStop() const;
     void ClickFocusedButton();
 
     HWND hwnd_ = nullptr;
