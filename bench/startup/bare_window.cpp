@@ -30,6 +30,10 @@ int main(int argc, char** argv) {
     file->addSeparator();
     file->addAction(QStringLiteral("&Exit"));
     window.menuBar()->addMenu(QStringLiteral("&Help"))->addAction(QStringLiteral("&About"));
+    // In the desktop's font for menu bars, as Quillet's.
+    QFont desktop = QApplication::font(window.menuBar());
+    desktop.setResolveMask(QFont::AllPropertiesResolved);
+    window.menuBar()->setFont(desktop);
 
     window.show();
     return QApplication::exec();
