@@ -2,7 +2,6 @@
 
 #include "forms/guard.h"
 #include "forms/texts.h"
-#include "win32/application.h"
 #include "win32/controls.h"
 #include "win32/form_builder.h"
 #include "win32/help_window.h"
@@ -16,7 +15,10 @@ TPassword* Password = nullptr;
 
 TPassword::TPassword() {
     Password = this;
-    if (!Create(forms::MainForm(), ApplicationWindow())) {
+    // No one's: the program's one task-bar entry. The hidden window that owns
+    // the help window is made with it, not at every start, where under Wine
+    // it is a window of its own on the X server.
+    if (!Create(forms::MainForm(), nullptr)) {
         return;
     }
     Bind(static_cast<forms::MainWindow&>(*this), forms::MainBindings());

@@ -24,18 +24,19 @@ TEST_F(HelpWindowTest, CaptionSizeAndStyle) {
     EXPECT_TRUE(GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST);
 }
 
-// One task-bar entry: both windows are owned by the program's hidden
-// window "Quillet" with MAINICON, so the help window gets no button or
-// Alt+Tab entry of its own, and the main window carries the program's. Not
-// owned by the main window, the help window does not take the main
-// window's activation when the main window is activated with it up.
+// One task-bar entry: the help window is owned by the program's hidden
+// window "Quillet" with MAINICON, so it gets no button or Alt+Tab entry of
+// its own; the main window is no one's and carries the program's. Not owned
+// by the main window, the help window does not take the main window's
+// activation when the main window is activated with it up.
 TEST_F(HelpWindowTest, OwnedByTheProgramsHiddenWindow) {
     Start();
     HWND main = Main().Handle();
+    EXPECT_EQ(GetWindow(main, GW_OWNER), nullptr);
     HWND help = HelpWindow().Handle();
-    HWND program = GetWindow(main, GW_OWNER);
+    HWND program = GetWindow(help, GW_OWNER);
     ASSERT_NE(program, nullptr);
-    EXPECT_EQ(GetWindow(help, GW_OWNER), program);
+    EXPECT_NE(program, main);
     EXPECT_EQ(GetWindow(program, GW_OWNER), nullptr);
     EXPECT_EQ(win32::TextOf(program), "Quillet");
     EXPECT_FALSE(IsWindowVisible(program));
