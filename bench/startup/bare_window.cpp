@@ -1,14 +1,12 @@
 // The floor for Quillet's start-up: a bare Qt main window with the same frame
 // (title, icon, border), client size and menu bar (menus, font) as Quillet's,
 // and nothing in it.
+#include "floor_menus.h"
 #include "qt/fonts_and_icon.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QLayout>
 #include <QMainWindow>
-#include <QMenu>
-#include <QMenuBar>
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
@@ -25,15 +23,7 @@ int main(int argc, char** argv) {
     window.setCentralWidget(background);
     window.layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-    QMenu* file = window.menuBar()->addMenu(QStringLiteral("&File"));
-    file->addAction(QStringLiteral("&Save"));
-    file->addSeparator();
-    file->addAction(QStringLiteral("&Exit"));
-    window.menuBar()->addMenu(QStringLiteral("&Help"))->addAction(QStringLiteral("&About"));
-    // In the desktop's font for menu bars, as Quillet's.
-    QFont desktop = QApplication::font(window.menuBar());
-    desktop.setResolveMask(QFont::AllPropertiesResolved);
-    window.menuBar()->setFont(desktop);
+    AddFloorMenus(window);
 
     window.show();
     return QApplication::exec();

@@ -4,19 +4,17 @@
 // places and fonts, in the same order), plain Qt widgets and nothing else:
 // no names, handlers, accessible names, behaviour filters, record file or
 // second window. What Quillet takes beyond this is its own.
+#include "floor_menus.h"
 #include "forms/form.h"
 #include "qt/controls.h"
 #include "qt/fonts_and_icon.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMainWindow>
-#include <QMenu>
-#include <QMenuBar>
 #include <QPushButton>
 
 namespace {
@@ -86,15 +84,7 @@ int main(int argc, char** argv) {
     window.setCentralWidget(background);
     window.layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-    QMenu* file = window.menuBar()->addMenu(QStringLiteral("&File"));
-    file->addAction(QStringLiteral("&Save"));
-    file->addSeparator();
-    file->addAction(QStringLiteral("&Exit"));
-    window.menuBar()->addMenu(QStringLiteral("&Help"))->addAction(QStringLiteral("&About"));
-    // In the desktop's font for menu bars, as Quillet's.
-    QFont desktop = QApplication::font(window.menuBar());
-    desktop.setResolveMask(QFont::AllPropertiesResolved);
-    window.menuBar()->setFont(desktop);
+    AddFloorMenus(window);
 
     window.show();
     return QApplication::exec();
